@@ -1,0 +1,42 @@
+// The category catalogue: the names and problem counts of the book's categories, built once at start-up
+// by one pass over the book, and the two seeks that find a category or a problem again by reading the
+// book from its start.
+//
+// The table keeps names and counts only, no positions. The operations work on the caller's fields
+// (the viewer's state) passed by reference, so that the book library does not depend on the viewer.
+//
+// A category index is a single-precision number; it picks the entry of the nearest whole number, a half
+// going to the even neighbour (categoryIndex). The seeks require of their caller an index that rounds to
+// 1 to 50; the viewer never hands them another.
+#pragma once
+
+#include <array>
+#include <string>
+
+inline constexpr int kMaxCategories = 50;
+
+struct CategoryTable {
+  std::array<std::string, kMaxCategories + 1> categoryName;  // entries 1 to 50; entry 0 unused
+  std::array<int, kMaxCategories + 1> problemCount{};        // entries 0 to 50
+};
+
+// The one table of the program.
+CategoryTable& categoryTable();
+// Empties the table (tests).
+void resetCategoryTable();
+
+// The entry that a category index picks: its nearest whole number, halves to even. Values whose
+// nearest whole number lies outside 0 to 50 (infinities and NaN included) give -1.
+int categoryIndex(float category);
+
+// Reads the book from the cursor up to and including the first "$$$", fills the table and
+// `categoryCount`, leaves the last item read in `lineItem` and rewinds the book. Header items beyond
+// the 50th are counted into nothing and not stored.
+void scanCatalogue(int& categoryCount, std::string& lineItem);
+
+// Rewinds and reads up to and including the header item of the category `currentCategory` picks.
+void seekCategory(float currentCategory, std::string& lineItem);
+
+// seekCategory, then reads past (currentProblem - 1) "/" items: the cursor stands on the first question
+// item of problem `currentProblem`.
+void seekProblem(float currentCategory, int currentProblem, std::string& lineItem);

@@ -1,0 +1,10 @@
+// The hint book shipped with the viewer, made at build time from book/hints.txt by the book compiler
+// (tools/book_compiler). The compiler has already refused any source that breaks the grammar or the
+// limits, so this list keeps them all.
+#pragma once
+
+#include <span>
+
+#include "book/hint_book.h"
+
+std::span<const HintItem> shippedBook();

@@ -1,0 +1,20 @@
+// Code page 437: the glyph of every character byte of the PC text screen, as Unicode for display, as a
+// legible ASCII stand-in for terminals without UTF-8, and back from Unicode for typed keys and for
+// picture sources.
+//
+// For display, 01h-1Fh are the picture characters (smileys, suits, notes, arrows) and 7Fh the house,
+// not control codes; 00h and FFh show as blanks.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+char32_t cp437Glyph(std::uint8_t byte);
+// The glyph encoded in UTF-8.
+std::string cp437Utf8(std::uint8_t byte);
+// A printable ASCII character that resembles the glyph.
+char cp437Ascii(std::uint8_t byte);
+// The byte whose glyph is `codePoint`; blanks and ASCII map to themselves. None for code points that
+// code page 437 does not have (the controls below 20h included: they are no glyphs).
+std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint);

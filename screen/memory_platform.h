@@ -1,0 +1,57 @@
+// A Platform held entirely in memory, for tests: keys come from a script, the break can be scripted
+// among them or noted at once, bells and presented screens are recorded, and time is a counter that
+// only sleeps move on.
+//
+// When the program waits for a key and the script is empty, waitForKey throws ScriptExhausted, so that
+// a test whose script runs out ends instead of hanging.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "screen/platform.h"
+
+struct ScriptExhausted {};
+
+class MemoryPlatform : public Platform {
+ public:
+  // Keys to be typed, in order. typeText types each byte as a key with that character code.
+  void typeKey(Key key);
+  void typeText(std::string_view bytes);
+  void typeLine(std::string_view bytes);  // the bytes, then Enter (0Dh)
+  // A break that is pressed when the program reaches this point of the script.
+  void typeBreak();
+  // A break noted at once.
+  void noteBreak();
+
+  int bells() const { return bells_; }
+  int presents() const { return presents_; }
+  const ScreenMemory& lastPresented() const { return lastPresented_; }
+  Clock::time_point started() const { return start_; }
+  std::size_t keysWaiting() const;
+
+  void present(const ScreenUpdate& update) override;
+  std::optional<Key> takeKey() override;
+  void waitForKey() override;
+  bool breakNoted() override;
+  void discardKeys() override;
+  void bell() override;
+  Clock::time_point now() override;
+  void sleepUntil(Clock::time_point when) override;
+
+ private:
+  struct Entry {
+    Key key;
+    bool isBreak = false;
+  };
+  void pressScriptedBreak();
+
+  std::deque<Entry> script_;
+  bool break_ = false;
+  int bells_ = 0;
+  int presents_ = 0;
+  ScreenMemory lastPresented_{};
+  Clock::time_point start_ = Clock::time_point{} + std::chrono::hours(1);
+  Clock::time_point now_ = start_;
+};
