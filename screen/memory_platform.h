@@ -2,12 +2,17 @@
 // among them or noted at once, bells and presented screens are recorded, and time is a counter that
 // only sleeps move on.
 //
+// A scripted break is pressed when takeKey or waitForKey reaches it in the script; takeKey then gives
+// no key, since the keys behind the break are typed after it. discardKeys empties the whole script.
 // When the program waits for a key and the script is empty, waitForKey throws ScriptExhausted, so that
 // a test whose script runs out ends instead of hanging.
+//
+// The clock starts at started() and moves only through sleepUntil.
 #pragma once
 
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/platform.h"
@@ -28,6 +33,10 @@ class MemoryPlatform : public Platform {
   int bells() const { return bells_; }
   int presents() const { return presents_; }
   const ScreenMemory& lastPresented() const { return lastPresented_; }
+  int lastCursorRow() const { return lastCursorRow_; }
+  int lastCursorColumn() const { return lastCursorColumn_; }
+  bool lastCursorVisible() const { return lastCursorVisible_; }
+  int scrolledLines() const { return scrolledLines_; }  // summed over all presents
   Clock::time_point started() const { return start_; }
   std::size_t keysWaiting() const;
 
@@ -45,13 +54,17 @@ class MemoryPlatform : public Platform {
     Key key;
     bool isBreak = false;
   };
-  void pressScriptedBreak();
+  bool pressScriptedBreak();  // true when a break was met
 
   std::deque<Entry> script_;
   bool break_ = false;
   int bells_ = 0;
   int presents_ = 0;
   ScreenMemory lastPresented_{};
+  int lastCursorRow_ = 0;
+  int lastCursorColumn_ = 0;
+  bool lastCursorVisible_ = false;
+  int scrolledLines_ = 0;
   Clock::time_point start_ = Clock::time_point{} + std::chrono::hours(1);
   Clock::time_point now_ = start_;
 };

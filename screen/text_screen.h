@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -23,6 +22,8 @@ struct TextScreen {
   ScreenMemory memory{};
   int cursorRow = 1;     // 1 to 25
   int cursorColumn = 1;  // 1 to 80
+  // A write in column 80 of row 24 or 25 ended an output call: the scroll it owes waits for the next
+  // output and is forgotten by moveCursor. Meanwhile the cursor stays on the cell written.
   bool scrollPending = false;
   std::uint8_t attribute = 0x07;
   bool cursorVisible = false;
@@ -32,8 +33,9 @@ struct TextScreen {
   Platform::Clock::time_point bellEnds{};  // when the last bell started has finished sounding
 };
 
-// The one text screen. resetTextScreen gives it the start state (blank memory, cursor at row 1,
-// column 1, attribute 07h) and the platform that shows it and gives its keys.
+// The one text screen. resetTextScreen gives it the start state (every cell a blank 20h in attribute
+// 07h, cursor at row 1, column 1, attribute 07h, cursor hidden, no bell sounding) and the platform that
+// shows it and gives its keys; the platform must outlive every later operation.
 TextScreen& textScreen();
 void resetTextScreen(Platform& platform);
 
@@ -59,20 +61,48 @@ struct ProgramEnd {
 };
 
 void clearScreen();
+// fg 0-15: that foreground, blink off; 16-31: foreground fg - 16, blink on; bg 0-15: background bg mod 8.
+// Other values are failure 5 and change nothing.
 void setColour(int foreground);
 void setColour(int foreground, int background);
+// Row 1-25, column 1-80, else failure 5. Drops a pending scroll.
 void moveCursor(int row, int column);
+// Tests for the break, ends the line first when a text of at most 80 bytes would not fit the rest of
+// it (unless a scroll is pending), then writes each byte with the rules of character output.
 void printText(std::string_view text);
 void endLine();
+// `number` right-aligned in four positions and a blank, through printText; wider numbers are not cut.
 void printNumberField(int number);
+// Writes the prompt, shows the cursor and returns the line typed up to Enter (at most 255 bytes),
+// with Backspace, Left arrow and Esc as editing keys. Blocks while it waits; a break ends the program.
 std::string readLine(std::string_view prompt);
+// Never waits: empty when no key waits, else one byte (the character code) or two (00h, scan code).
 std::string pollKey();
 std::string toUpper(std::string_view text);
+// Copies the screen-image file (screen_image.h) into screen memory; cursor, attribute and pending
+// scroll stay. A bare name is looked for in the current directory, matched exactly as given. Failures:
+// 53 not found, 76 a directory on the path missing, 75 access denied or a directory, 67 too many open
+// files, 57 an I/O error, 51 any other error, 54 no screen image (also fewer than seven bytes).
 void loadScreenImage(const std::string& fileName);
 
 // Brings the display up to date (the platform's present). The waits call it; nothing else needs to.
 void updateDisplay();
 
+// The place a failure is reported from, told by its source line. std::source_location would serve, but
+// clang 14 with libstdc++ lacks it; the builtin both compilers have gives the same: used as a default
+// argument, it is the line of the call.
+class FailurePlace {
+ public:
+  static constexpr FailurePlace current(unsigned line = __builtin_LINE()) noexcept { return FailurePlace(line); }
+  constexpr unsigned line() const noexcept { return line_; }
+
+ private:
+  constexpr explicit FailurePlace(unsigned line) noexcept : line_(line) {}
+  unsigned line_;
+};
+
+// Waits for the bell, shows the cursor, brings the display up to date and throws ProgramEnd{0}.
 [[noreturn]] void endProgram();
-// The locator of the report is the source line of the failing call.
-[[noreturn]] void reportFailure(int code, std::source_location where = std::source_location::current());
+// Prints the failure report on a line of its own in light grey on black and ends the program. The
+// report's locator is `where`, the source line of the reporting call.
+[[noreturn]] void reportFailure(int code, FailurePlace where = FailurePlace::current());

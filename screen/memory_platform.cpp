@@ -1,0 +1,65 @@
+#include "screen/memory_platform.h"
+
+#include <algorithm>
+
+void MemoryPlatform::typeKey(Key key) { script_.push_back({key, false}); }
+
+void MemoryPlatform::typeText(std::string_view bytes) {
+  for (char byte : bytes) typeKey({static_cast<std::uint8_t>(byte), 0});
+}
+
+void MemoryPlatform::typeLine(std::string_view bytes) {
+  typeText(bytes);
+  typeKey({0x0D, 0x1C});
+}
+
+void MemoryPlatform::typeBreak() { script_.push_back({Key{}, true}); }
+
+void MemoryPlatform::noteBreak() { break_ = true; }
+
+std::size_t MemoryPlatform::keysWaiting() const {
+  return static_cast<std::size_t>(
+      std::count_if(script_.begin(), script_.end(), [](const Entry& entry) { return !entry.isBreak; }));
+}
+
+void MemoryPlatform::present(const ScreenUpdate& update) {
+  lastPresented_ = update.cells;
+  lastCursorRow_ = update.cursorRow;
+  lastCursorColumn_ = update.cursorColumn;
+  lastCursorVisible_ = update.cursorVisible;
+  scrolledLines_ += update.scrolledLines;
+  ++presents_;
+}
+
+bool MemoryPlatform::pressScriptedBreak() {
+  bool pressed = false;
+  while (!script_.empty() && script_.front().isBreak) {
+    break_ = pressed = true;
+    script_.pop_front();
+  }
+  return pressed;
+}
+
+std::optional<Key> MemoryPlatform::takeKey() {
+  // The keys behind a break are typed after it: the program sees the break first.
+  if (pressScriptedBreak() || script_.empty()) return std::nullopt;
+  const Key key = script_.front().key;
+  script_.pop_front();
+  return key;
+}
+
+void MemoryPlatform::waitForKey() {
+  pressScriptedBreak();
+  if (break_ || !script_.empty()) return;
+  throw ScriptExhausted{};
+}
+
+bool MemoryPlatform::breakNoted() { return break_; }
+
+void MemoryPlatform::discardKeys() { script_.clear(); }
+
+void MemoryPlatform::bell() { ++bells_; }
+
+Platform::Clock::time_point MemoryPlatform::now() { return now_; }
+
+void MemoryPlatform::sleepUntil(Clock::time_point when) { now_ = std::max(now_, when); }
