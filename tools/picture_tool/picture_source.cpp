@@ -1,0 +1,229 @@
+#include "picture_source.h"
+
+#include <array>
+#include <optional>
+
+#include "screen/cp437.h"
+
+namespace picture_source {
+namespace {
+
+constexpr int kLayerCount = 3;
+constexpr std::array<std::string_view, kLayerCount> kLayerNames = {kTextLayer, kForegroundLayer,
+                                                                   kBackgroundLayer};
+constexpr std::string_view kDigits = "0123456789ABCDEF";
+
+// One cell's column ruler, aligned with the cells of a row since '#' takes the place of the bar.
+constexpr std::string_view kRuler =
+    "#....:....1....:....2....:....3....:....4....:....5....:....6....:....7....:....8";
+
+std::string utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF. Advances `at` past the
+// sequence; none when the bytes there are no character.
+std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  int extra = 0;
+  char32_t c = lead;
+  char32_t least = 0;
+  if (lead < 0x80) {
+    ++at;
+    return c;
+  }
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1, c = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, c = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, c = lead & 0x07, least = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (at + extra >= text.size()) return std::nullopt;
+  for (int i = 1; i <= extra; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  at += extra + 1;
+  return c;
+}
+
+std::string codePointName(char32_t c) {
+  std::string name = "U+";
+  for (int shift = c > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) name += kDigits[(c >> shift) & 0xF];
+  return name;
+}
+
+std::optional<std::uint8_t> characterOf(char32_t c) {
+  if (c == kNullSymbol) return std::uint8_t{0x00};
+  if (c == kNoBreakSymbol) return std::uint8_t{0xFF};
+  return cp437FromUnicode(c);
+}
+
+std::string glyphOf(std::uint8_t byte) {
+  if (byte == 0x00) return utf8(kNullSymbol);
+  if (byte == 0xFF) return utf8(kNoBreakSymbol);
+  return cp437Utf8(byte);
+}
+
+std::optional<std::uint8_t> digitOf(char32_t c) {
+  if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
+  if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
+  if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
+  return std::nullopt;
+}
+
+std::string_view trimRight(std::string_view line) {
+  const std::size_t end = line.find_last_not_of(" \t\r");
+  return end == std::string_view::npos ? std::string_view{} : line.substr(0, end + 1);
+}
+
+class Reader {
+ public:
+  Picture read(std::string_view source) {
+    int lineNumber = 0;
+    std::size_t start = 0;
+    while (start < source.size()) {
+      std::size_t end = source.find('\n', start);
+      if (end == std::string_view::npos) end = source.size();
+      readLine(++lineNumber, trimRight(source.substr(start, end - start)));
+      start = end + 1;
+    }
+    finish(lineNumber);
+    return std::move(picture_);
+  }
+
+ private:
+  void readLine(int line, std::string_view text) {
+    if (text.empty() || text.front() == kComment) return;
+    if (text.front() == kRowBar) return readRow(line, text);
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+      if (text == kLayerNames[layer]) return openLayer(line, layer);
+    }
+    fault(line, "unknown line (a layer name: text, foreground or background; a row between bars; or a "
+                "comment after #)");
+  }
+
+  void openLayer(int line, int layer) {
+    closeLayer();
+    if (seen_[layer]) {
+      fault(line, "second " + std::string(kLayerNames[layer]) + " layer");
+    } else if (layer != nextLayer()) {
+      fault(line, std::string(kLayerNames[layer]) + " layer before the " +
+                      std::string(kLayerNames[nextLayer()]) + " layer (the order is text, foreground, background)");
+    }
+    seen_[layer] = true;
+    layer_ = layer;
+    layerLine_ = line;
+    rows_ = 0;
+  }
+
+  int nextLayer() const {
+    int layer = 0;
+    while (layer < kLayerCount && seen_[layer]) ++layer;
+    return layer;
+  }
+
+  void closeLayer() {
+    if (layer_ < 0 || rows_ >= kScreenRows) return;
+    fault(layerLine_, std::string(kLayerNames[layer_]) + " layer of " + std::to_string(rows_) + " rows (" +
+                          std::to_string(kScreenRows) + " expected)");
+  }
+
+  void finish(int lastLine) {
+    closeLayer();
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+      if (!seen_[layer]) fault(lastLine, "no " + std::string(kLayerNames[layer]) + " layer");
+    }
+  }
+
+  void readRow(int line, std::string_view text) {
+    if (layer_ < 0) return fault(line, "row before the first layer name");
+    const int row = rows_++;
+    if (row == kScreenRows) fault(line, "more than " + std::to_string(kScreenRows) + " rows in the layer");
+    if (row >= kScreenRows) return;
+    if (text.size() < 2 || text.back() != kRowBar) return fault(line, "row without its closing bar");
+    std::vector<char32_t> cells;
+    const std::string_view inside = text.substr(1, text.size() - 2);
+    for (std::size_t at = 0; at < inside.size();) {
+      const std::optional<char32_t> c = decodeUtf8(inside, at);
+      if (!c) return fault(line, "column " + std::to_string(cells.size() + 1) + ": bytes that are no UTF-8");
+      cells.push_back(*c);
+    }
+    if (cells.size() != kScreenColumns) {
+      return fault(line, "row of " + std::to_string(cells.size()) + " cells (" + std::to_string(kScreenColumns) +
+                             " expected)");
+    }
+    for (int column = 0; column < kScreenColumns; ++column) {
+      if (!storeCell(line, row, column, cells[column])) return;
+    }
+  }
+
+  bool storeCell(int line, int row, int column, char32_t c) {
+    const std::size_t at = static_cast<std::size_t>(row * kScreenColumns + column) * 2;
+    const std::string place = "column " + std::to_string(column + 1) + ": ";
+    if (layer_ == 0) {
+      const std::optional<std::uint8_t> byte = characterOf(c);
+      if (!byte) fault(line, place + codePointName(c) + " is no glyph of code page 437");
+      if (byte) picture_.cells[at] = *byte;
+      return byte.has_value();
+    }
+    const std::optional<std::uint8_t> digit = digitOf(c);
+    if (!digit) fault(line, place + codePointName(c) + " is no hex digit (0-9, A-F)");
+    if (digit) picture_.cells[at + 1] |= static_cast<std::uint8_t>(layer_ == 1 ? *digit : *digit << 4);
+    return digit.has_value();
+  }
+
+  void fault(int line, std::string message) { picture_.faults.push_back({line, std::move(message)}); }
+
+  Picture picture_;
+  std::array<bool, kLayerCount> seen_{};
+  int layer_ = -1;
+  int layerLine_ = 0;
+  int rows_ = 0;
+};
+
+template <typename CellText>
+void writeLayer(std::string& out, std::string_view name, CellText cellText) {
+  out += '\n';
+  out += name;
+  out += '\n';
+  out += kRuler;
+  out += '\n';
+  for (int row = 0; row < kScreenRows; ++row) {
+    out += kRowBar;
+    for (int column = 0; column < kScreenColumns; ++column) out += cellText((row * kScreenColumns + column) * 2);
+    out += kRowBar;
+    out += '\n';
+  }
+}
+
+}  // namespace
+
+Picture readPicture(std::string_view source) { return Reader().read(source); }
+
+std::string writePicture(const ScreenMemory& cells, const std::vector<std::string>& comments) {
+  std::string out;
+  for (const std::string& comment : comments) out += "# " + comment + '\n';
+  writeLayer(out, kTextLayer, [&](int at) { return glyphOf(cells[at]); });
+  writeLayer(out, kForegroundLayer, [&](int at) { return std::string(1, kDigits[cells[at + 1] & 0xF]); });
+  writeLayer(out, kBackgroundLayer, [&](int at) { return std::string(1, kDigits[cells[at + 1] >> 4]); });
+  return out;
+}
+
+}  // namespace picture_source
