@@ -191,7 +191,7 @@ class BookBuilder {
 
   Book build(const std::vector<Field>& fields) {
     if (fields.empty() || fields.front().keyword != Keyword::kTitle) {
-      fault(fields.empty() ? 1 : fields.front().line, "missing title: the book begins with a title: line");
+      fault(fields.empty() ? 1 : fields.front().line, "missing title (the book begins with a \"title:\" line)");
     }
     for (const Field& field : fields) take(field);
     if (fields.empty() || fields.back().keyword != Keyword::kEnd) closeChapter();  // the end is missing
@@ -212,7 +212,7 @@ class BookBuilder {
   }
 
   void takeTitle(const Field& field) {
-    if (titleSeen_) return fault(field.line, "a second title: line");
+    if (titleSeen_) return fault(field.line, "a second \"title:\" line");
     titleSeen_ = true;
     const std::string& title = field.text;
     if (title.empty()) return fault(field.line, "empty title");
@@ -242,13 +242,13 @@ class BookBuilder {
 
   void takeQuestion(const Field& field) {
     closeQuestion();
-    if (book_.chapters.empty()) fault(field.line, "question: before the first chapter: line");
+    if (book_.chapters.empty()) fault(field.line, "\"question:\" before the first \"chapter:\"");
     if (field.text.find_first_not_of(' ') == std::string::npos) fault(field.line, "empty question");
     pendingQuestion_ = field;
   }
 
   void takeHint(const Field& field) {
-    if (!pendingQuestion_) return fault(field.line, "hint: without a question: before it");
+    if (!pendingQuestion_) return fault(field.line, "\"hint:\" without a \"question:\" before it");
     Problem problem{layOut(*pendingQuestion_), layOut(field)};
     pendingQuestion_.reset();
     if (!book_.chapters.empty()) book_.chapters.back().problems.push_back(std::move(problem));
@@ -260,7 +260,7 @@ class BookBuilder {
   }
 
   void closeQuestion() {
-    if (pendingQuestion_) fault(pendingQuestion_->line, "question: without a hint: line after it");
+    if (pendingQuestion_) fault(pendingQuestion_->line, "\"question:\" without a \"hint:\" after it");
     pendingQuestion_.reset();
   }
 

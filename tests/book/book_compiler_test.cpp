@@ -1,0 +1,166 @@
+// Runs the built book compiler on the sources in fixtures/: one broken source per kind of fault, and
+// one good source whose layout is checked item by item.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class BookCompilerTest : public ::testing::Test {
+ protected:
+  // The fixture's name is passed as given, from inside fixtures/, so that messages name it bare.
+  Outcome compile(const std::string& arguments) {
+    const std::string command = "cd '" + std::string(BOOK_FIXTURES) + "' && '" + BOOK_COMPILER + "' " + arguments +
+                                " >'" + (scratch_ / "out").string() + "' 2>'" + (scratch_ / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    Outcome run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = contents(scratch_ / "out");
+    run.err = contents(scratch_ / "err");
+    return run;
+  }
+
+  void SetUp() override {
+    scratch_ = fs::path(::testing::TempDir()) /
+               ("book_compiler_test_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(scratch_);
+  }
+  void TearDown() override { fs::remove_all(scratch_); }
+
+  fs::path scratch_;
+};
+
+TEST_F(BookCompilerTest, RefusesEachKindOfBrokenSourceNamingTheLine) {
+  const struct {
+    const char* source;
+    const char* messages;
+  } cases[] = {
+      {"item_too_long.txt", "item_too_long.txt:5: item of 83 characters (at most 79)\n"},
+      {"word_too_long.txt", "word_too_long.txt:4: word of 80 characters does not fit in an item (at most 79)\n"},
+      {"one_word_item.txt",
+       "one_word_item.txt:4: item \"vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv\" of one "
+       "word cannot be spread to 79 characters (the next word does not fit after it)\n"},
+      {"empty_question.txt", "empty_question.txt:3: empty question\n"},
+      {"empty_chapter_name.txt", "empty_chapter_name.txt:2: empty chapter name\n"},
+      {"empty_title.txt", "empty_title.txt:1: empty title\n"},
+      {"dash_item.txt", "dash_item.txt:4: item \"-- well, under the mat.\" begins with \"-\" (it would start a chapter)\n"},
+      {"end_marker_item.txt", "end_marker_item.txt:4: item \"$$$\" is a marker, not text\n"},
+      {"star_item.txt", "star_item.txt:3: item \"*\" is a marker, not text\n"},
+      {"slash_item.txt", "slash_item.txt:4: item \"/\" is a marker, not text\n"},
+      {"not_ascii.txt", "not_ascii.txt:3: character of code 195 (printable ASCII only, 32 to 126)\n"},
+      {"tab.txt", "tab.txt:4: character of code 9 (printable ASCII only, 32 to 126)\n"},
+      {"leading_blank.txt", "leading_blank.txt:2: chapter name begins with a blank\n"},
+      {"trailing_blank.txt", "trailing_blank.txt:1: title ends with a blank\n"},
+      {"title_too_long.txt", "title_too_long.txt:1: title of 59 characters (at most 58)\n"},
+      {"missing_title.txt", "missing_title.txt:2: missing title (the book begins with a \"title:\" line)\n"},
+      {"second_title.txt", "second_title.txt:5: a second \"title:\" line\n"},
+      {"too_many_chapters.txt", "too_many_chapters.txt:152: more than 50 chapters\n"},
+      {"chapter_without_problems.txt", "chapter_without_problems.txt:5: chapter \"Empty\" has no problems\n"},
+      {"no_chapters.txt", "no_chapters.txt:2: a book without chapters\n"},
+      {"question_without_hint.txt", "question_without_hint.txt:3: \"question:\" without a \"hint:\" after it\n"},
+      {"hint_without_question.txt", "hint_without_question.txt:5: \"hint:\" without a \"question:\" before it\n"},
+      {"question_before_chapter.txt", "question_before_chapter.txt:2: \"question:\" before the first \"chapter:\"\n"},
+      {"unknown_keyword.txt",
+       "unknown_keyword.txt:2: chapter \"First\" has no problems\n"
+       "unknown_keyword.txt:3: \"question:\" without a \"hint:\" after it\n"
+       "unknown_keyword.txt:4: unknown keyword \"hints:\" (title:, chapter:, question:, hint: or end)\n"},
+      {"keyword_without_blank.txt", "keyword_without_blank.txt:3: \"question:\" must be followed by a blank\n"},
+      {"text_outside_field.txt", "text_outside_field.txt:1: text outside any field\n"},
+      {"title_continued.txt",
+       "title_continued.txt:2: a title or a chapter name takes one line; only questions and hints go on\n"},
+      {"missing_end.txt", "missing_end.txt:4: missing end line\n"},
+      {"text_after_end.txt", "text_after_end.txt:8: text after the end line\n"},
+  };
+  const fs::path output = scratch_ / "book.cpp";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::ofstream(output) << "left from an earlier build";
+    const Outcome table = compile(std::string(c.source) + " '" + output.string() + "'");
+    EXPECT_EQ(table.status, 1);
+    EXPECT_EQ(table.err, c.messages);
+    EXPECT_FALSE(fs::exists(output)) << "a refused source leaves no table behind";
+
+    const Outcome list = compile(std::string("--list ") + c.source);
+    EXPECT_EQ(list.status, 1);
+    EXPECT_EQ(list.out, "");
+  }
+}
+
+TEST_F(BookCompilerTest, ListsTheItemsOfAGoodSourceLaidOut) {
+  const Outcome run = compile("--list good.txt");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "The Fall of Velmard\n"
+            "-Chapter One\n"
+            "How do I  get the ferryman to take  me across? He just stands  there looking at\n"
+            "the river and says nothing at all.\n"
+            "*\n"
+            "He wants something for the crossing, and it is not gold. Ask in the tavern what\n"
+            "he lost  last winter. Then go  and look for it  along the river bank  where the\n"
+            "reeds grow tall.\n"
+            "/\n"
+            "Why won't the \"old\" door open?\n"
+            "*\n"
+            "/\n"
+            "-Chapter Two\n"
+            "What does the sign ?\?/ mean \\ say?\n"
+            "*\n"
+            "Read it backwards.\n"
+            "/\n"
+            "$$$\n");
+}
+
+TEST_F(BookCompilerTest, WritesTheTableWithEscapedLiterals) {
+  const fs::path output = scratch_ / "book.cpp";
+  const Outcome run = compile("good.txt '" + output.string() + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string table = contents(output);
+  EXPECT_NE(table.find("constexpr std::array<HintItem, 18> kItems{"), std::string::npos) << table;
+  EXPECT_NE(table.find("HintItem{\"Why won't the \\\"old\\\" door open\\?\"},"), std::string::npos) << table;
+  EXPECT_NE(table.find("HintItem{\"What does the sign \\?\\?/ mean \\\\ say\\?\"},"), std::string::npos) << table;
+  EXPECT_NE(table.find("std::span<const HintItem> shippedBook()"), std::string::npos);
+  EXPECT_FALSE(fs::exists(output.string() + ".part"));
+}
+
+TEST_F(BookCompilerTest, CountsItemsPerChapter) {
+  const Outcome run = compile("--stats good.txt");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "title: The Fall of Velmard (19 characters)\n"
+            "chapter                        problems  question items  hint items\n"
+            "Chapter One                           2               3           3\n"
+            "Chapter Two                           1               1           1\n"
+            "total (2 chapters)                    3               4           4\n");
+}
+
+TEST_F(BookCompilerTest, RefusesAnUnreadableSourceAndBadArguments) {
+  const Outcome missing = compile("--list no_such_file.txt");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "no_such_file.txt: cannot be read\n");
+  EXPECT_EQ(compile("--list").status, 2);
+  EXPECT_EQ(compile("--bogus good.txt").status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include <array>
+
+#include "book_test_support.h"
+
+namespace {
+
+constexpr std::array<HintItem, 6> kSmallBook{"Small Title", "-One", "Q", "*", "/", "$$$"};
+
+using HintBookTest = BookTest;
+
+TEST_F(HintBookTest, RewindThenReadGivesTheTitle) {
+  useBook(kSmallBook);
+  readItem();
+  readItem();
+  rewindBook();
+  rewindBook();
+  EXPECT_EQ(readItem(), "Small Title");
+  EXPECT_EQ(readItem(), "-One");
+}
+
+TEST_F(HintBookTest, ItemsComeInOrderAsCopies) {
+  useBook(kSmallBook);
+  rewindBook();
+  for (const HintItem item : kSmallBook) {
+    std::string read = readItem();
+    EXPECT_EQ(read, item);
+    EXPECT_NE(static_cast<const void*>(read.data()), static_cast<const void*>(item.data()));
+  }
+}
+
+TEST_F(HintBookTest, ReadingTheEndItemSucceedsAndTheNextReadIsFailureFour) {
+  useBook(kSmallBook);
+  rewindBook();
+  for (std::size_t i = 0; i + 1 < kSmallBook.size(); ++i) readItem();
+  EXPECT_EQ(readItem(), "$$$");
+  expectFailure(kFailureOutOfItems, [] { readItem(); });
+  EXPECT_EQ(hintBook().cursor, kSmallBook.size()) << "a failed read moves nothing";
+  rewindBook();
+  EXPECT_EQ(readItem(), "Small Title");
+}
+
+TEST_F(HintBookTest, AReadPastABookWithoutEndItemIsFailureFour) {
+  constexpr std::array<HintItem, 1> kTitleOnly{"T"};
+  useBook(kTitleOnly);
+  rewindBook();
+  EXPECT_EQ(readItem(), "T");
+  expectFailure(kFailureOutOfItems, [] { readItem(); });
+}
+
+TEST_F(HintBookTest, UseBookPutsTheCursorOnTheTitle) {
+  constexpr std::array<HintItem, 2> kOther{"Other", "$$$"};
+  useBook(kSmallBook);
+  rewindBook();
+  readItem();
+  useBook(kOther);
+  EXPECT_EQ(readItem(), "Other");
+}
+
+}  // namespace
