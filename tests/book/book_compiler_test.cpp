@@ -77,6 +77,7 @@ TEST_F(BookCompilerTest, RefusesEachKindOfBrokenSourceNamingTheLine) {
       {"second_title.txt", "second_title.txt:5: a second \"title:\" line\n"},
       {"too_many_chapters.txt", "too_many_chapters.txt:152: more than 50 chapters\n"},
       {"chapter_without_problems.txt", "chapter_without_problems.txt:5: chapter \"Empty\" has no problems\n"},
+      {"duplicate_chapter.txt", "duplicate_chapter.txt:5: chapter name \"First\" already used on line 2\n"},
       {"no_chapters.txt", "no_chapters.txt:2: a book without chapters\n"},
       {"question_without_hint.txt", "question_without_hint.txt:3: \"question:\" without a \"hint:\" after it\n"},
       {"hint_without_question.txt", "hint_without_question.txt:5: \"hint:\" without a \"question:\" before it\n"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 
 namespace book_source {
@@ -236,6 +237,12 @@ class BookBuilder {
     if (name.size() + 1 > kItemWidth) {
       fault(field.line, "item of " + characters(name.size() + 1) + " (at most " + std::to_string(kItemWidth) + ")");
     }
+    // The seeks find a chapter by its header item, so a second chapter of one name could never be shown.
+    if (const auto earlier = chapterLines_.find(name); earlier != chapterLines_.end()) {
+      fault(field.line, "chapter name " + quoted(name) + " already used on line " + std::to_string(earlier->second));
+    } else {
+      chapterLines_.emplace(name, field.line);
+    }
     book_.chapters.push_back({name, {}});
     chapterLine_ = field.line;
   }
@@ -285,6 +292,7 @@ class BookBuilder {
   bool titleSeen_ = false;
   std::size_t chapterCount_ = 0;
   int chapterLine_ = 0;
+  std::map<std::string, int> chapterLines_;
   std::optional<Field> pendingQuestion_;
 };
 
