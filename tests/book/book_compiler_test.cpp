@@ -2,6 +2,7 @@
 // one good source whose layout is checked item by item.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
