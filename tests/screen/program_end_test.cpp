@@ -1,0 +1,92 @@
+#include <chrono>
+#include <string>
+
+#include "screen_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ProgramEndTest = ScreenTest;
+
+TEST_F(ProgramEndTest, EndProgramShowsTheCursorAndLeavesTheCells) {
+  moveCursor(7, 12);
+  printText("kept");
+  try {
+    endProgram();
+    FAIL() << "endProgram returned";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.exitCode, 0);
+  }
+  EXPECT_EQ(platform.lastPresented(), memory());
+  EXPECT_EQ(row(7), std::string(11, ' ') + "kept");
+  EXPECT_TRUE(platform.lastCursorVisible());
+  EXPECT_EQ(platform.lastCursorRow(), 7);
+  EXPECT_EQ(platform.lastCursorColumn(), 16);
+}
+
+TEST_F(ProgramEndTest, EndProgramWaitsForTheBellToFinish) {
+  struct Case {
+    const char* name;
+    bool bell;
+    std::chrono::milliseconds elapsedBefore;
+    std::chrono::milliseconds endedAt;
+  };
+  for (const Case& c : {Case{"no bell", false, 0ms, 0ms}, Case{"a bell just sounded", true, 0ms, 250ms},
+                        Case{"a bell that has finished", true, 400ms, 400ms}}) {
+    SCOPED_TRACE(c.name);
+    platform = MemoryPlatform();
+    resetTextScreen(platform);
+    if (c.bell) printText("\a");
+    platform.sleepUntil(platform.started() + c.elapsedBefore);
+    EXPECT_THROW(endProgram(), ProgramEnd);
+    EXPECT_EQ(platform.now() - platform.started(), c.endedAt);
+  }
+}
+
+TEST_F(ProgramEndTest, ReportIsOneLineInLightGreyBelowTheCursor) {
+  setColour(14, 1);
+  moveCursor(10, 30);
+  printText("abc");
+  const unsigned line = __LINE__ + 1;
+  EXPECT_EQ(endingFailure([] { reportFailure(53); }), 53);
+  const std::string report = "Erreur 53  au cpt-pgm : " + std::to_string(line) + " ";
+  EXPECT_EQ(rowText(memory(), 11).substr(0, report.size()), report);
+  EXPECT_EQ(row(10), std::string(29, ' ') + "abc");
+  for (int column = 1; column <= static_cast<int>(report.size()); ++column) {
+    EXPECT_EQ(attributeAt(memory(), 11, column), 0x07);
+  }
+  expectCursor(11, static_cast<int>(report.size()) + 1);
+  EXPECT_EQ(platform.lastPresented(), memory());
+}
+
+TEST_F(ProgramEndTest, ReportFromTheBottomRowsScrolls) {
+  moveCursor(25, 5);
+  printText("bottom");
+  EXPECT_EQ(endingFailure([] { reportFailure(4); }), 4);
+  EXPECT_EQ(row(24).rfind("Erreur 4  au cpt-pgm : ", 0), 0u);
+  EXPECT_EQ(row(25), "    bottom");
+}
+
+TEST_F(ProgramEndTest, ReportWaitsForTheBell) {
+  printText("\a");
+  EXPECT_EQ(endingFailure([] { reportFailure(6); }), 6);
+  EXPECT_EQ(platform.now() - platform.started(), 250ms);
+  EXPECT_EQ(platform.bells(), 1);
+}
+
+TEST_F(ProgramEndTest, LocatorTellsFailingPlacesApart) {
+  const auto locator = [this](const std::function<void()>& failing) {
+    resetTextScreen(platform);
+    EXPECT_EQ(endingFailure(failing), kFailureBadArgument);
+    const std::string report = row(screen().cursorRow);
+    return report.substr(report.find(':') + 1);
+  };
+  const std::string moveCursorPlace = locator([] { moveCursor(0, 1); });
+  const std::string setColourPlace = locator([] { setColour(99); });
+  const std::string backgroundPlace = locator([] { setColour(1, 99); });
+  EXPECT_NE(moveCursorPlace, setColourPlace);
+  EXPECT_NE(setColourPlace, backgroundPlace);
+  EXPECT_NE(moveCursorPlace, backgroundPlace);
+}
+
+}  // namespace

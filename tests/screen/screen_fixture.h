@@ -1,0 +1,57 @@
+// A fresh text screen on a scripted in-memory platform for every test, and the means to observe the
+// program's end and its failure report.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "screen/memory_platform.h"
+#include "screen/text_screen.h"
+#include "support/screen_dump.h"
+
+inline constexpr Key kEnter{0x0D, 0x1C};
+inline constexpr Key kBackspace{0x08, 0x0E};
+inline constexpr Key kEsc{0x1B, 0x01};
+inline constexpr Key kLeftArrow{0x00, 0x4B};
+inline constexpr Key kUpArrow{0x00, 0x48};
+inline constexpr Key kF1{0x00, 0x3B};
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override { resetTextScreen(platform); }
+
+  static TextScreen& screen() { return textScreen(); }
+  static const ScreenMemory& memory() { return textScreen().memory; }
+  // Row `row` of the screen, trailing blanks trimmed.
+  static std::string row(int row) { return screenText(memory(), row, row); }
+
+  static void expectCursor(int row, int column) {
+    EXPECT_EQ(screen().cursorRow, row);
+    EXPECT_EQ(screen().cursorColumn, column);
+  }
+
+  // The failure number of the report on the cursor's row (the report ends without a line end), or 0
+  // when that row holds no report.
+  static int reportedFailure() {
+    const std::string text = rowText(memory(), screen().cursorRow);
+    if (text.rfind("Erreur ", 0) != 0) return 0;
+    return std::stoi(text.substr(6));
+  }
+
+  // Runs `operation`, which must end the program with exit code 0; gives the failure number it
+  // reported, 0 for an end without a report, -1 when the program did not end.
+  static int endingFailure(const std::function<void()>& operation) {
+    try {
+      operation();
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.exitCode, 0);
+      return reportedFailure();
+    }
+    ADD_FAILURE() << "the program went on";
+    return -1;
+  }
+
+  MemoryPlatform platform;
+};
