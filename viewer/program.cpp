@@ -1,0 +1,55 @@
+#include "viewer/program.h"
+
+#include <string>
+
+#include "book/category_catalogue.h"
+#include "book/hint_book.h"
+#include "screen/screen_helpers.h"
+#include "screen/text_screen.h"
+#include "viewer/banner_screens.h"
+#include "viewer/category_menu.h"
+#include "viewer/problem_browser.h"
+#include "viewer/viewer_state.h"
+
+namespace {
+
+void showPicture(const std::string& fileName) {
+  loadScreenImage(fileName);
+  waitKey();
+}
+
+void startUp() {
+  ViewerState& state = viewerState();
+  rewindBook();
+  state.gameKey = kInitialGameKey;
+  clearScreen();
+  showIntroBanner();
+  state.title = readItem();
+  showTitleScreen();
+  // The scan prints nothing, so the title screen stays in view while it runs.
+  scanCatalogue(state.categoryCount, state.lineItem);
+  showPicture(std::string(kFirstPictureFile));
+  showPicture(state.gameKey + std::string(kPictureFileEnding));
+  clearScreen();
+}
+
+[[noreturn]] void mainLoop() {
+  ViewerState& state = viewerState();
+  for (;;) {
+    state.selection = 0;
+    showCategoryMenu();
+    if (state.selection == -1) quitProgram();
+    // No range test here: the browser itself turns away a value that names no category.
+    state.currentCategory = state.selection;
+    browseCategory();
+  }
+}
+
+}  // namespace
+
+void runViewer() {
+  startUp();
+  mainLoop();
+}
+
+void quitProgram() { showExitScreen(); }

@@ -1,0 +1,9 @@
+#include "viewer/viewer_state.h"
+
+namespace {
+ViewerState state;
+}
+
+ViewerState& viewerState() { return state; }
+
+void resetViewerState() { state = ViewerState{}; }
