@@ -1,5 +1,6 @@
 #include "picture_source.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -105,6 +106,9 @@ class Reader {
       start = end + 1;
     }
     finish(lineNumber);
+    // A layer's row count is known only at its end; the report still reads top to bottom.
+    std::stable_sort(picture_.faults.begin(), picture_.faults.end(),
+                     [](const Fault& a, const Fault& b) { return a.line < b.line; });
     return std::move(picture_);
   }
 
@@ -141,7 +145,7 @@ class Reader {
 
   void closeLayer() {
     if (layer_ < 0 || rows_ >= kScreenRows) return;
-    fault(layerLine_, std::string(kLayerNames[layer_]) + " layer of " + std::to_string(rows_) + " rows (" +
+    fault(layerLine_, std::string(kLayerNames[layer_]) + " layer of " + std::to_string(rows_) + (rows_ == 1 ? " row (" : " rows (") +
                           std::to_string(kScreenRows) + " expected)");
   }
 
