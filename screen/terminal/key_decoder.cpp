@@ -1,0 +1,234 @@
+#include "screen/terminal/key_decoder.h"
+
+#include <array>
+#include <cctype>
+#include <string_view>
+#include <utility>
+
+#include "screen/cp437.h"
+
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+
+Key extended(std::uint8_t scanCode) { return Key{0, scanCode}; }
+
+// The scan codes of F1 to F12; F11 and F12 came later to the PC and lie apart.
+constexpr std::array<std::uint8_t, 12> kFunctionScans = {0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40,
+                                                         0x41, 0x42, 0x43, 0x44, 0x85, 0x86};
+
+// Where an escape sequence stands by the grammar of CSI (Esc [) and SS3 (Esc O) sequences: parameter
+// and intermediate bytes, then one final byte.
+enum class Form { kUnfinished, kComplete, kBroken, kOther };
+
+struct FormAt {
+  Form form;
+  std::size_t end = 0;  // for kComplete: its length; for kBroken: where the breaking byte stands
+};
+
+FormAt controlSequenceForm(std::string_view bytes) {
+  if (bytes.size() < 2) return {Form::kUnfinished};
+  if (bytes[1] != '[' && bytes[1] != 'O') return {Form::kOther};
+  for (std::size_t i = 2; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x20 && c <= 0x3F) continue;
+    if (c >= 0x40 && c <= 0x7E) return {Form::kComplete, i + 1};
+    return {Form::kBroken, i};
+  }
+  return {Form::kUnfinished};
+}
+
+}  // namespace
+
+Key functionKey(int number) { return extended(kFunctionScans.at(static_cast<std::size_t>(number - 1))); }
+
+std::optional<Key> altKey(char character) {
+  // The letters by their rows on the keyboard; each row's scan codes run on from its first.
+  static constexpr std::array<std::pair<std::string_view, std::uint8_t>, 4> kRows = {{
+      {"qwertyuiop", 0x10},
+      {"asdfghjkl", 0x1E},
+      {"zxcvbnm", 0x2C},
+      {"1234567890", 0x78},
+  }};
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+  for (const auto& [keys, first] : kRows) {
+    const auto at = keys.find(lower);
+    if (lower != '\0' && at != std::string_view::npos) {
+      return extended(static_cast<std::uint8_t>(first + at));
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<KeySequence> commonKeySequences() {
+  std::vector<KeySequence> table;
+  const auto add = [&table](std::string_view tail, Key key) {
+    table.push_back({std::string("\x1b") + std::string(tail), key});
+  };
+  // Cursor keys in normal and application mode; Home and End in their xterm, VT220 and rxvt forms.
+  const std::array<std::pair<char, std::uint8_t>, 6> cursor = {{{'A', scan::kUp},
+                                                                {'B', scan::kDown},
+                                                                {'C', scan::kRight},
+                                                                {'D', scan::kLeft},
+                                                                {'H', scan::kHome},
+                                                                {'F', scan::kEnd}}};
+  for (const auto& [final, scanCode] : cursor) {
+    add(std::string("[") + final, extended(scanCode));
+    add(std::string("O") + final, extended(scanCode));
+  }
+  add("[1~", extended(scan::kHome));
+  add("[7~", extended(scan::kHome));
+  add("[4~", extended(scan::kEnd));
+  add("[8~", extended(scan::kEnd));
+  add("[2~", extended(scan::kInsert));
+  add("[3~", extended(scan::kDelete));
+  add("[5~", extended(scan::kPageUp));
+  add("[6~", extended(scan::kPageDown));
+  // F1 to F4 as SS3 P to S (xterm), CSI 11~ to 14~ (VT220, rxvt) and CSI [A to [E (the Linux console,
+  // which has F5 there too); F5 to F12 as the VT220 numbers, which skip 16 and 22.
+  for (int f = 1; f <= 4; ++f) {
+    add(std::string("O") + static_cast<char>('P' + f - 1), functionKey(f));
+    add("[" + std::to_string(10 + f) + "~", functionKey(f));
+  }
+  for (int f = 1; f <= 5; ++f) add(std::string("[[") + static_cast<char>('A' + f - 1), functionKey(f));
+  const std::array<int, 8> vt220 = {15, 17, 18, 19, 20, 21, 23, 24};
+  for (int f = 5; f <= 12; ++f) add("[" + std::to_string(vt220[f - 5]) + "~", functionKey(f));
+  return table;
+}
+
+KeyDecoder::KeyDecoder(std::vector<KeySequence> sequences, std::uint8_t eraseCharacter, bool utf8)
+    : erase_(eraseCharacter), utf8_(utf8) {
+  for (auto& sequence : sequences) {
+    if (sequence.bytes.size() >= 2 && static_cast<std::uint8_t>(sequence.bytes[0]) == kEsc) {
+      sequences_.push_back(std::move(sequence));
+    }
+  }
+}
+
+void KeyDecoder::feed(std::span<const std::uint8_t> bytes, std::vector<Key>& keys) {
+  for (const std::uint8_t byte : bytes) feedByte(byte, keys);
+}
+
+void KeyDecoder::escapeTimedOut(std::vector<Key>& keys) {
+  if (!escapePending()) return;
+  const std::string pending = std::exchange(pending_, {});
+  if (pending.size() == 2) {
+    if (const auto alt = altKey(pending[1])) {
+      keys.push_back(*alt);
+      return;
+    }
+  }
+  keys.push_back(Key{kEsc, 0});
+  for (std::size_t i = 1; i < pending.size(); ++i) plainByte(static_cast<std::uint8_t>(pending[i]), keys);
+}
+
+void KeyDecoder::feedByte(std::uint8_t byte, std::vector<Key>& keys) {
+  if (!pending_.empty()) {
+    pending_.push_back(static_cast<char>(byte));
+    resolveEscape(keys);
+  } else if (utf8Remaining_ > 0) {
+    utf8Byte(byte, keys);
+  } else {
+    plainByte(byte, keys);
+  }
+}
+
+void KeyDecoder::resolveEscape(std::vector<Key>& keys) {
+  if (const KeySequence* known = exactSequence()) {
+    keys.push_back(known->key);
+    pending_.clear();
+    return;
+  }
+  if (isPrefixOfSequence()) return;
+  const FormAt at = controlSequenceForm(pending_);
+  switch (at.form) {
+    case Form::kUnfinished:
+      return;
+    case Form::kComplete:
+      abandonEscape(at.end, keys);  // a key this viewer has no use for: swallowed whole
+      return;
+    case Form::kBroken:
+      abandonEscape(at.end, keys);
+      return;
+    case Form::kOther:
+      break;
+  }
+  // Esc and one byte that starts no sequence: Alt with that key, or Esc followed by it.
+  if (const auto alt = altKey(pending_[1])) {
+    keys.push_back(*alt);
+    abandonEscape(2, keys);
+  } else {
+    keys.push_back(Key{kEsc, 0});
+    abandonEscape(1, keys);
+  }
+}
+
+// Drops the first `used` bytes of the pending sequence and decodes the rest afresh.
+void KeyDecoder::abandonEscape(std::size_t used, std::vector<Key>& keys) {
+  const std::string rest = pending_.substr(used);
+  pending_.clear();
+  for (const char c : rest) feedByte(static_cast<std::uint8_t>(c), keys);
+}
+
+void KeyDecoder::plainByte(std::uint8_t byte, std::vector<Key>& keys) {
+  const bool eraseIsControl = erase_ != 0 && (erase_ < 0x20 || erase_ == 0x7F);
+  if (byte == kEsc) {
+    pending_.push_back(static_cast<char>(byte));
+  } else if (byte == 0x7F || byte == 0x08 || (eraseIsControl && byte == erase_)) {
+    keys.push_back(Key{0x08, 0});
+  } else if (byte == 0x0A || byte == 0x0D) {
+    keys.push_back(Key{0x0D, 0});
+  } else if (byte == 0x00) {
+    keys.push_back(extended(scan::kCtrlAt));
+  } else if (byte < 0x80) {
+    keys.push_back(Key{byte, 0});
+  } else if (utf8_) {
+    utf8Byte(byte, keys);
+  } else {
+    character(byte, keys);
+  }
+}
+
+void KeyDecoder::utf8Byte(std::uint8_t byte, std::vector<Key>& keys) {
+  if (utf8Remaining_ > 0) {
+    if ((byte & 0xC0) != 0x80) {
+      utf8Remaining_ = 0;  // the character broke off: it is dropped, the new byte stands on its own
+      feedByte(byte, keys);
+      return;
+    }
+    utf8CodePoint_ = (utf8CodePoint_ << 6) | (byte & 0x3F);
+    if (--utf8Remaining_ == 0) {
+      const bool surrogate = utf8CodePoint_ >= 0xD800 && utf8CodePoint_ <= 0xDFFF;
+      if (utf8CodePoint_ >= utf8Minimum_ && utf8CodePoint_ <= 0x10FFFF && !surrogate) {
+        character(utf8CodePoint_, keys);
+      }
+    }
+    return;
+  }
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    utf8CodePoint_ = byte & 0x1F, utf8Remaining_ = 1, utf8Minimum_ = 0x80;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    utf8CodePoint_ = byte & 0x0F, utf8Remaining_ = 2, utf8Minimum_ = 0x800;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    utf8CodePoint_ = byte & 0x07, utf8Remaining_ = 3, utf8Minimum_ = 0x10000;
+  }
+  // Any other byte cannot start a character and is dropped.
+}
+
+void KeyDecoder::character(char32_t codePoint, std::vector<Key>& keys) {
+  if (const auto byte = cp437FromUnicode(codePoint)) keys.push_back(Key{*byte, 0});
+}
+
+bool KeyDecoder::isPrefixOfSequence() const {
+  for (const auto& sequence : sequences_) {
+    if (sequence.bytes.size() > pending_.size() && sequence.bytes.starts_with(pending_)) return true;
+  }
+  return false;
+}
+
+const KeySequence* KeyDecoder::exactSequence() const {
+  for (const auto& sequence : sequences_) {
+    if (sequence.bytes == pending_) return &sequence;
+  }
+  return nullptr;
+}

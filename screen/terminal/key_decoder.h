@@ -1,0 +1,81 @@
+// The keyboard half of the terminal: the bytes a terminal sends, turned into the keys a PC keyboard
+// reports.
+//
+// The decoder is pure: it is fed the bytes read from the terminal and the event "the Esc wait ran out",
+// and it hands back keys. Nothing here reads, waits or keeps time; the owner of the terminal does that,
+// and asks escapePending() whether a lone Esc still waits to be told from the start of a sequence.
+//
+// A byte sequence is a key only when it is complete: a sequence split over several reads is joined, and
+// an Esc is given as the Esc key only once the wait has run out with nothing after it that could finish
+// a sequence. Escape sequences that no table entry knows are swallowed whole (CSI and SS3 forms), so that
+// a key this viewer has no use for never arrives as Esc followed by stray characters.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "screen/platform.h"
+
+// One escape sequence of the terminal and the PC key it stands for.
+struct KeySequence {
+  std::string bytes;
+  Key key;
+};
+
+// Scan codes of the keys without a character.
+namespace scan {
+inline constexpr std::uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
+inline constexpr std::uint8_t kHome = 0x47, kEnd = 0x4F, kPageUp = 0x49, kPageDown = 0x51;
+inline constexpr std::uint8_t kInsert = 0x52, kDelete = 0x53;
+inline constexpr std::uint8_t kF1 = 0x3B, kF10 = 0x44, kF11 = 0x85, kF12 = 0x86;
+inline constexpr std::uint8_t kCtrlAt = 0x03;  // Ctrl+@ (Ctrl+2), the key that gives NUL
+}  // namespace scan
+
+// The forms that xterm-like terminals and the Linux console send for the cursor, editing and function
+// keys in either cursor-key mode, for the keys a terminfo entry leaves out.
+std::vector<KeySequence> commonKeySequences();
+
+// The PC key of function key 1 to 12.
+Key functionKey(int number);
+
+// Alt with a letter or a digit: 00h and the scan code of the letter's or digit's key; none for others.
+std::optional<Key> altKey(char character);
+
+class KeyDecoder {
+ public:
+  // `sequences` may hold the same bytes twice: the first entry wins. Entries that do not start with
+  // Esc are ignored: single control bytes belong to Backspace and the Ctrl keys. `eraseCharacter` is
+  // the terminal's erase character, which gives Backspace besides 7Fh and 08h. When `utf8` is false,
+  // bytes from 80h up are taken as Latin-1 characters.
+  KeyDecoder(std::vector<KeySequence> sequences, std::uint8_t eraseCharacter, bool utf8);
+
+  // Decodes `bytes` and appends the keys that are complete to `keys`.
+  void feed(std::span<const std::uint8_t> bytes, std::vector<Key>& keys);
+
+  // True while the bytes fed end in an Esc or an unfinished escape sequence.
+  bool escapePending() const { return !pending_.empty() && pending_[0] == 0x1B; }
+
+  // The Esc wait ran out: what is pending is the Esc key followed by plain bytes.
+  void escapeTimedOut(std::vector<Key>& keys);
+
+ private:
+  void feedByte(std::uint8_t byte, std::vector<Key>& keys);
+  void resolveEscape(std::vector<Key>& keys);
+  void plainByte(std::uint8_t byte, std::vector<Key>& keys);
+  void utf8Byte(std::uint8_t byte, std::vector<Key>& keys);
+  void character(char32_t codePoint, std::vector<Key>& keys);
+  void abandonEscape(std::size_t keep, std::vector<Key>& keys);
+  bool isPrefixOfSequence() const;
+  const KeySequence* exactSequence() const;
+
+  std::vector<KeySequence> sequences_;
+  std::uint8_t erase_;
+  bool utf8_;
+  std::string pending_;  // an escape sequence begun
+  char32_t utf8CodePoint_ = 0;
+  int utf8Remaining_ = 0;
+  char32_t utf8Minimum_ = 0;
+};

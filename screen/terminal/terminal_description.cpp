@@ -1,0 +1,80 @@
+#include "screen/terminal/terminal_description.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "screen/terminal/terminfo.h"
+
+namespace {
+
+std::string stringCapability(const char* name) { return terminfo::text(name); }
+
+TerminalCapabilities readCapabilities() {
+  TerminalCapabilities caps;
+  caps.cursorAddress = stringCapability("cup");
+  caps.changeScrollRegion = stringCapability("csr");
+  caps.scrollForward = stringCapability("ind");
+  caps.scrollForwardMany = stringCapability("indn");
+  caps.clearScreen = stringCapability("clear");
+  caps.setForeground = stringCapability("setaf");
+  caps.setBackground = stringCapability("setab");
+  caps.setForegroundPc = stringCapability("setf");
+  caps.setBackgroundPc = stringCapability("setb");
+  caps.bold = stringCapability("bold");
+  caps.blink = stringCapability("blink");
+  caps.resetAttributes = stringCapability("sgr0");
+  caps.cursorInvisible = stringCapability("civis");
+  caps.cursorNormal = stringCapability("cnorm");
+  caps.bell = stringCapability("bel");
+  caps.colours = std::max(0, terminfo::number("colors"));
+  caps.autoMargins = terminfo::flag("am");
+  caps.newlineGlitch = terminfo::flag("xenl");
+  return caps;
+}
+
+std::vector<KeySequence> readKeySequences() {
+  struct Named {
+    const char* name;
+    Key key;
+  };
+  const Named named[] = {
+      {"kcuu1", {0, scan::kUp}},     {"kcud1", {0, scan::kDown}},     {"kcub1", {0, scan::kLeft}},
+      {"kcuf1", {0, scan::kRight}},  {"khome", {0, scan::kHome}},     {"kend", {0, scan::kEnd}},
+      {"kpp", {0, scan::kPageUp}},   {"knp", {0, scan::kPageDown}},   {"kich1", {0, scan::kInsert}},
+      {"kdch1", {0, scan::kDelete}},
+  };
+  std::vector<KeySequence> keys;
+  for (const auto& [name, key] : named) {
+    if (auto bytes = stringCapability(name); !bytes.empty()) keys.push_back({std::move(bytes), key});
+  }
+  for (int f = 1; f <= 12; ++f) {
+    const std::string name = "kf" + std::to_string(f);
+    if (auto bytes = stringCapability(name.c_str()); !bytes.empty()) {
+      keys.push_back({std::move(bytes), functionKey(f)});
+    }
+  }
+  for (auto& common : commonKeySequences()) keys.push_back(std::move(common));
+  return keys;
+}
+
+}  // namespace
+
+std::optional<TerminalDescription> describeTerminal(int fd, std::string& problem) {
+  const char* term = std::getenv("TERM");
+  const std::string name = term == nullptr ? "" : term;
+  if (name.empty()) {
+    problem = "the terminal type is not set (TERM is empty).";
+    return std::nullopt;
+  }
+  if (!terminfo::load(name, fd)) {
+    problem = "the terminal type \"" + name + "\" is not known to terminfo.";
+    return std::nullopt;
+  }
+  TerminalDescription description{readCapabilities(), readKeySequences(), terminfo::number("lines"),
+                                  terminfo::number("cols")};
+  if (description.capabilities.cursorAddress.empty()) {
+    problem = "the terminal type \"" + name + "\" cannot place the cursor.";
+    return std::nullopt;
+  }
+  return description;
+}

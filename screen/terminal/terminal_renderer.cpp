@@ -1,0 +1,222 @@
+#include "screen/terminal/terminal_renderer.h"
+
+#include <algorithm>
+#include <array>
+
+#include "screen/cp437.h"
+#include "screen/terminal/terminfo.h"
+
+namespace {
+
+// Cells the renderer writes again, unchanged, rather than move the cursor over them: a cursor address
+// costs more than a few glyphs.
+constexpr int kLongestRewrite = 3;
+
+std::string withoutPadding(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '<') {
+      const auto close = text.find('>', i);
+      if (close != std::string_view::npos) {
+        i = close;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
+int ansiColour(int pcColour) {
+  static constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kAnsi[static_cast<std::size_t>(pcColour & 7)];
+}
+
+std::string expandCapability(const std::string& capability, int first, int second) {
+  if (capability.empty()) return {};
+  return withoutPadding(terminfo::expand(capability, first, second));
+}
+
+TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, bool utf8)
+    : caps_(std::move(capabilities)), utf8_(utf8) {
+  invalidate();
+}
+
+void TerminalRenderer::setTerminalSize(int rows, int columns) {
+  terminalRows_ = rows;
+  terminalColumns_ = columns;
+}
+
+void TerminalRenderer::invalidate() {
+  cleared_ = false;
+  shadow_.fill(kUnknown);
+  cursorRow_ = cursorColumn_ = kUnknown;
+  attribute_ = kUnknown;
+  cursorShown_ = kUnknown;
+}
+
+std::string TerminalRenderer::render(const ScreenUpdate& update, bool bell) {
+  std::string out;
+  if (!cleared_) {
+    out += expandCapability(caps_.resetAttributes);
+    out += expandCapability(caps_.clearScreen);
+    attribute_ = kUnknown;
+    cursorRow_ = cursorColumn_ = kUnknown;
+    cleared_ = true;
+  }
+  const bool rowsKnown = std::none_of(shadow_.begin(), shadow_.begin() + (kScreenRows - 1) * kScreenColumns,
+                                      [](int cell) { return cell == kUnknown; });
+  const bool canScroll = !caps_.changeScrollRegion.empty() &&
+                         (!caps_.scrollForward.empty() || !caps_.scrollForwardMany.empty());
+  if (update.scrolledLines >= 1 && update.scrolledLines < kScreenRows - 1 && rowsKnown && canScroll) {
+    scroll(update.scrolledLines, out);
+  }
+  for (int row = 0; row < kScreenRows; ++row) drawRow(update, row, out);
+  placeCursor(update, out);
+  if (bell) out += expandCapability(caps_.bell);
+  return out;
+}
+
+// Moves rows 1 to 24 up by `lines` within a scroll region, as the emulated screen did; the lines
+// scrolled in hold whatever the terminal fills them with, so they count as unknown.
+void TerminalRenderer::scroll(int lines, std::string& out) {
+  constexpr int kWindowRows = kScreenRows - 1;
+  out += expandCapability(caps_.changeScrollRegion, 0, kWindowRows - 1);
+  cursorRow_ = cursorColumn_ = kUnknown;  // setting the region homes the cursor on many terminals
+  moveTo(kWindowRows - 1, 0, out);
+  if (lines > 1 && !caps_.scrollForwardMany.empty()) {
+    out += expandCapability(caps_.scrollForwardMany, lines);
+  } else {
+    for (int i = 0; i < lines; ++i) out += expandCapability(caps_.scrollForward);
+  }
+  resetScrollRegion(out);
+  const auto rowStart = [](int row) { return row * kScreenColumns; };
+  std::copy(shadow_.begin() + rowStart(lines), shadow_.begin() + rowStart(kWindowRows), shadow_.begin());
+  std::fill(shadow_.begin() + rowStart(kWindowRows - lines), shadow_.begin() + rowStart(kWindowRows),
+            kUnknown);
+}
+
+void TerminalRenderer::resetScrollRegion(std::string& out) const {
+  out += expandCapability(caps_.changeScrollRegion, 0, terminalRows_ - 1);
+}
+
+void TerminalRenderer::drawRow(const ScreenUpdate& update, int row, std::string& out) {
+  const auto cellAt = [&](int column) {
+    const auto at = static_cast<std::size_t>((row * kScreenColumns + column) * 2);
+    return std::pair<std::uint8_t, std::uint8_t>{update.cells[at], update.cells[at + 1]};
+  };
+  const auto shadowOf = [&](int column) { return shadow_[static_cast<std::size_t>(row * kScreenColumns + column)]; };
+  for (int column = 0; column < kScreenColumns; ++column) {
+    const auto [character, attribute] = cellAt(column);
+    if (shadowOf(column) == (character | attribute << 8)) continue;
+    // A short run of unchanged cells in the current attribute is cheaper to write again than to jump.
+    const int gap = column - cursorColumn_;
+    if (cursorRow_ == row && gap > 0 && gap <= kLongestRewrite) {
+      bool sameAttribute = true;
+      for (int between = cursorColumn_; between < column; ++between) {
+        sameAttribute = sameAttribute && cellAt(between).second == attribute_;
+      }
+      if (sameAttribute) {
+        for (int between = cursorColumn_; between < column; ++between) {
+          drawCell(row, between, cellAt(between).first, cellAt(between).second, out);
+        }
+      }
+    }
+    drawCell(row, column, character, attribute, out);
+  }
+}
+
+void TerminalRenderer::drawCell(int row, int column, std::uint8_t character, std::uint8_t attribute,
+                                std::string& out) {
+  shadow_[static_cast<std::size_t>(row * kScreenColumns + column)] = character | attribute << 8;
+  // Where a write into the last cell of the terminal would scroll it, that one cell stays undrawn.
+  if (isBottomRightCorner(row, column) && caps_.autoMargins && !caps_.newlineGlitch) return;
+  moveTo(row, column, out);
+  setAttribute(attribute, out);
+  if (utf8_) {
+    out += cp437Utf8(character);
+  } else {
+    out.push_back(cp437Ascii(character));
+  }
+  ++cursorColumn_;
+  if (cursorColumn_ >= terminalColumns_) cursorRow_ = cursorColumn_ = kUnknown;  // wrap pending or done
+}
+
+bool TerminalRenderer::isBottomRightCorner(int row, int column) const {
+  return row == terminalRows_ - 1 && column == terminalColumns_ - 1;
+}
+
+void TerminalRenderer::moveTo(int row, int column, std::string& out) {
+  if (cursorRow_ == row && cursorColumn_ == column) return;
+  out += expandCapability(caps_.cursorAddress, row, column);
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+void TerminalRenderer::setAttribute(std::uint8_t attribute, std::string& out) {
+  if (attribute_ == attribute) return;
+  const bool brightAsBold = caps_.colours < 16;
+  const auto wantsBold = [&](int a) { return brightAsBold && (a & 0x08) != 0; };
+  const auto wantsBlink = [](int a) { return (a & 0x80) != 0; };
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  const bool reset = attribute_ == kUnknown || (wantsBold(attribute_) && !wantsBold(attribute)) ||
+                     (wantsBlink(attribute_) && !wantsBlink(attribute));
+  if (reset) out += expandCapability(caps_.resetAttributes);
+  const bool foregroundChanged = reset || (attribute_ & 0x0F) != foreground;
+  const bool backgroundChanged = reset || ((attribute_ >> 4) & 0x07) != background;
+  const int brightStep = brightAsBold ? 0 : (foreground & 0x08);
+  if (caps_.colours >= 8 && !caps_.setForeground.empty()) {
+    if (foregroundChanged) out += expandCapability(caps_.setForeground, ansiColour(foreground) + brightStep);
+    if (backgroundChanged) out += expandCapability(caps_.setBackground, ansiColour(background));
+  } else if (caps_.colours >= 8 && !caps_.setForegroundPc.empty()) {
+    if (foregroundChanged) out += expandCapability(caps_.setForegroundPc, (foreground & 0x07) + brightStep);
+    if (backgroundChanged) out += expandCapability(caps_.setBackgroundPc, background);
+  }
+  if (wantsBold(attribute) && (reset || !wantsBold(attribute_))) out += expandCapability(caps_.bold);
+  if (wantsBlink(attribute) && (reset || !wantsBlink(attribute_))) out += expandCapability(caps_.blink);
+  attribute_ = attribute;
+}
+
+void TerminalRenderer::placeCursor(const ScreenUpdate& update, std::string& out) {
+  if (update.cursorVisible) {
+    moveTo(update.cursorRow - 1, update.cursorColumn - 1, out);
+    if (cursorShown_ != 1) out += expandCapability(caps_.cursorNormal);
+    cursorShown_ = 1;
+  } else if (cursorShown_ != 0) {
+    out += expandCapability(caps_.cursorInvisible);
+    cursorShown_ = 0;
+  }
+}
+
+std::string TerminalRenderer::renderSizeNotice() {
+  invalidate();
+  std::string out = expandCapability(caps_.resetAttributes) + expandCapability(caps_.clearScreen);
+  out += expandCapability(caps_.cursorInvisible);
+  out += "The viewer needs a terminal of 80x25;";
+  out += expandCapability(caps_.cursorAddress, 1, 0);
+  out += "this one is " + std::to_string(terminalColumns_) + "x" + std::to_string(terminalRows_) + ".";
+  cursorShown_ = 0;
+  return out;
+}
+
+std::string TerminalRenderer::renderRelease(int row) {
+  std::string out = expandCapability(caps_.resetAttributes);
+  resetScrollRegion(out);
+  const int target = std::min(row, terminalRows_);
+  out += expandCapability(caps_.cursorAddress, target - 1, 0);
+  for (int below = target; below < row; ++below) {
+    out += caps_.scrollForward.empty() ? std::string("\n") : expandCapability(caps_.scrollForward);
+  }
+  out += expandCapability(caps_.cursorNormal);
+  invalidate();
+  return out;
+}
+
+std::string TerminalRenderer::renderEmergencyRelease() const {
+  // The scroll region is set and reset within one write, so it is never left set between writes.
+  return expandCapability(caps_.resetAttributes) + expandCapability(caps_.cursorNormal) +
+         expandCapability(caps_.cursorAddress, kScreenRows - 1, 0) + "\n";
+}

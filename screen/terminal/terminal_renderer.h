@@ -1,0 +1,102 @@
+// The display half of the terminal: the bytes that bring a terminal from what it shows to what the
+// emulated screen holds.
+//
+// The renderer keeps a shadow of the terminal's top-left 80x25 cells, its cursor, its attributes and
+// whether its cursor shows, and produces for each update only the bytes of what changed. It is pure:
+// the capability strings come in as a table (terminfo's, or a fixed one in tests) and the bytes go out
+// as a string; writing them is the caller's business, and the caller must write every string it is
+// given, in order, or call invalidate().
+//
+// What the shadow does not know (at the start, after a repaint of the whole terminal, after lines were
+// scrolled in) is drawn in full. Cells are drawn as their code page 437 glyphs, so a cell byte never
+// reaches the terminal raw: a cell holding 1Bh draws a glyph and cannot start an escape sequence.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "screen/platform.h"
+
+// Terminfo's strings for what the renderer does, in terminfo's own notation (parameters as %p1%d,
+// padding as $<n>); an empty string is a capability the terminal lacks.
+struct TerminalCapabilities {
+  std::string cursorAddress;      // cup
+  std::string changeScrollRegion;  // csr
+  std::string scrollForward;      // ind
+  std::string scrollForwardMany;  // indn
+  std::string clearScreen;        // clear
+  std::string setForeground;      // setaf (ANSI colour order)
+  std::string setBackground;      // setab
+  std::string setForegroundPc;    // setf (the PC's colour order), used when setaf is missing
+  std::string setBackgroundPc;    // setb
+  std::string bold;               // bold
+  std::string blink;              // blink
+  std::string resetAttributes;    // sgr0
+  std::string cursorInvisible;    // civis
+  std::string cursorNormal;       // cnorm
+  std::string bell;               // bel
+  int colours = 0;                // colors
+  bool autoMargins = false;       // am
+  bool newlineGlitch = false;     // xenl: a write into the last column leaves the cursor there
+};
+
+// The colour number that the terminal gives to PC colour 0 to 7 in the ANSI order.
+int ansiColour(int pcColour);
+
+// `capability` with its parameters put in and its padding taken out.
+std::string expandCapability(const std::string& capability, int first = 0, int second = 0);
+
+class TerminalRenderer {
+ public:
+  // `utf8`: glyphs as UTF-8; otherwise as ASCII stand-ins.
+  TerminalRenderer(TerminalCapabilities capabilities, bool utf8);
+
+  // The size of the terminal, which may exceed 80x25; the screen stands at its top-left.
+  void setTerminalSize(int rows, int columns);
+
+  // The bytes that bring the terminal to `update`; `bell` rings the terminal's bell after them.
+  std::string render(const ScreenUpdate& update, bool bell = false);
+
+  // Forget what the terminal shows; the next render clears the whole terminal and draws every cell.
+  void invalidate();
+
+  // The bytes of a terminal too small for the screen: it is cleared and told the size it needs.
+  std::string renderSizeNotice();
+
+  // The bytes that leave the terminal as the shell expects it: attributes reset, whole-terminal
+  // scroll region, cursor shown on column 1 of `row` (counted from 1; a row below the terminal's
+  // last line scrolls it up). The shadow is forgotten.
+  std::string renderRelease(int row);
+
+  // The terminal's bell alone.
+  std::string renderBell() const { return expandCapability(caps_.bell); }
+
+  // The same as renderRelease without knowledge of the cursor, for a fatal signal, when nothing can be
+  // built any more: it is prepared in advance.
+  std::string renderEmergencyRelease() const;
+
+ private:
+  void scroll(int lines, std::string& out);
+  void drawRow(const ScreenUpdate& update, int row, std::string& out);
+  void drawCell(int row, int column, std::uint8_t character, std::uint8_t attribute, std::string& out);
+  void moveTo(int row, int column, std::string& out);
+  void setAttribute(std::uint8_t attribute, std::string& out);
+  void placeCursor(const ScreenUpdate& update, std::string& out);
+  void resetScrollRegion(std::string& out) const;
+  bool isBottomRightCorner(int row, int column) const;
+
+  static constexpr int kUnknown = -1;
+  static constexpr int kCells = kScreenRows * kScreenColumns;
+
+  TerminalCapabilities caps_;
+  bool utf8_;
+  int terminalRows_ = kScreenRows;
+  int terminalColumns_ = kScreenColumns;
+  bool cleared_ = false;                 // the whole terminal was cleared since it was forgotten
+  std::array<int, kCells> shadow_{};     // character | attribute << 8, or kUnknown
+  int cursorRow_ = kUnknown;             // 0-based position of the terminal's cursor
+  int cursorColumn_ = kUnknown;
+  int attribute_ = kUnknown;             // the PC attribute the terminal writes with
+  int cursorShown_ = kUnknown;           // 1 shown, 0 hidden
+};

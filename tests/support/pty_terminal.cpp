@@ -1,0 +1,318 @@
+#include "support/pty_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+  return out;
+}
+
+TerminalColour fromVterm(const VTermColor& colour, bool isForeground) {
+  TerminalColour out;
+  if (isForeground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return out;
+  if (VTERM_COLOR_IS_INDEXED(&colour)) {
+    out.kind = TerminalColour::Kind::kIndexed;
+    out.index = colour.indexed.idx;
+  } else {
+    out.kind = TerminalColour::Kind::kRgb;
+    out.red = colour.rgb.red;
+    out.green = colour.rgb.green;
+    out.blue = colour.rgb.blue;
+  }
+  return out;
+}
+
+int remainingMs(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+std::vector<std::string> childEnvironment(const PtyOptions& options) {
+  std::map<std::string, std::string> variables;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const auto equals = text.find('=');
+    if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
+  }
+  variables["TERM"] = "xterm-256color";
+  variables["LC_ALL"] = "C.UTF-8";
+  for (const auto& [name, value] : options.environment) {
+    if (value.empty()) {
+      variables.erase(name);
+    } else {
+      variables[name] = value;
+    }
+  }
+  std::vector<std::string> out;
+  for (const auto& [name, value] : variables) out.push_back(name + "=" + value);
+  return out;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (auto& text : texts) out.push_back(text.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+}  // namespace
+
+struct PtyCallbacks {
+  static int termProp(VTermProp prop, VTermValue* value, void* user) {
+    if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<PtyTerminal*>(user)->cursorVisible_ = value->boolean != 0;
+    return 1;
+  }
+  static int bell(void* user) {
+    ++static_cast<PtyTerminal*>(user)->bells_;
+    return 1;
+  }
+};
+
+namespace {
+const VTermScreenCallbacks kCallbacks = {
+    nullptr, nullptr, nullptr, PtyCallbacks::termProp, PtyCallbacks::bell, nullptr, nullptr, nullptr,
+};
+}  // namespace
+
+std::optional<int> pcColour(const TerminalColour& colour) {
+  static constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  if (colour.kind != TerminalColour::Kind::kIndexed || colour.index > 15) return std::nullopt;
+  return kPcOfAnsi[colour.index & 7] + (colour.index & 8);
+}
+
+PtyTerminal::PtyTerminal(const PtyOptions& options) : rows_(options.rows), columns_(options.columns) {
+  vt_ = vterm_new(rows_, columns_);
+  vterm_set_utf8(vt_, 1);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_set_callbacks(screen_, &kCallbacks, this);
+  vterm_screen_reset(screen_, 1);
+
+  std::vector<std::string> arguments{options.program};
+  arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<std::string> environment = childEnvironment(options);
+  std::vector<char*> argv = pointers(arguments);
+  std::vector<char*> envp = pointers(environment);
+
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(columns_);
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
+  if (pid_ == 0) {
+    if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  processFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+}
+
+PtyTerminal::~PtyTerminal() {
+  if (!status_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  if (processFd_ >= 0) close(processFd_);
+  if (master_ >= 0) close(master_);
+  vterm_free(vt_);
+}
+
+char32_t PtyTerminal::cell(int row, int column) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  return cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+}
+
+std::string PtyTerminal::cellText(int row, int column) const { return utf8(cell(row, column)); }
+
+std::string PtyTerminal::rowText(int row) const {
+  std::string text;
+  for (int column = 1; column <= columns_; ++column) text += cellText(row, column);
+  return text;
+}
+
+std::string PtyTerminal::screenText() const {
+  std::string text;
+  for (int row = 1; row <= rows_; ++row) text += rowText(row) + "\n";
+  return text;
+}
+
+TerminalColour PtyTerminal::foreground(int row, int column) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  return fromVterm(cell.fg, true);
+}
+
+TerminalColour PtyTerminal::background(int row, int column) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  return fromVterm(cell.bg, false);
+}
+
+bool PtyTerminal::bold(int row, int column) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  return cell.attrs.bold != 0;
+}
+
+bool PtyTerminal::blink(int row, int column) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  return cell.attrs.blink != 0;
+}
+
+std::pair<int, int> PtyTerminal::cursor() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &position);
+  return {position.row + 1, position.col + 1};
+}
+
+void PtyTerminal::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(master_, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void PtyTerminal::resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vt_, rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtyTerminal::signal(int number) { kill(pid_, number); }
+
+termios PtyTerminal::modes() const {
+  termios modes{};
+  tcgetattr(master_, &modes);
+  return modes;
+}
+
+bool PtyTerminal::readOutput() {
+  char buffer[4096];
+  const ssize_t got = read(master_, buffer, sizeof buffer);
+  if (got <= 0) {
+    if (got == 0 || errno != EINTR) outputClosed_ = true;  // EIO: no program holds the terminal
+    return false;
+  }
+  bytes_ += static_cast<std::size_t>(got);
+  ++chunks_;
+  output_.append(buffer, static_cast<std::size_t>(got));
+  vterm_input_write(vt_, buffer, static_cast<std::size_t>(got));
+  char answer[256];
+  // Answers to the program's queries go back to it, as a terminal would send them.
+  while (const std::size_t length = vterm_output_read(vt_, answer, sizeof answer)) send({answer, length});
+  return true;
+}
+
+bool PtyTerminal::pump(Duration timeout) {
+  const auto deadline = Clock::now() + timeout;
+  bool any = false;
+  for (;;) {
+    pollfd fds[2];
+    nfds_t count = 0;
+    if (!outputClosed_) fds[count++] = {master_, POLLIN, 0};
+    if (processFd_ >= 0 && !status_) fds[count++] = {processFd_, POLLIN, 0};
+    if (count == 0) return any;
+    // Once something came, only what is already there is read, so that a steady stream still returns.
+    if (poll(fds, count, any ? 0 : remainingMs(deadline)) <= 0) return any;
+    for (nfds_t i = 0; i < count; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == master_) {
+        any = readOutput() || any;
+      } else {
+        reapIfExited();
+      }
+    }
+    if (!any && remainingMs(deadline) == 0) return false;
+  }
+}
+
+void PtyTerminal::reapIfExited() {
+  if (status_) return;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+}
+
+bool PtyTerminal::waitUntil(const std::function<bool()>& condition, Duration timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!condition()) {
+    if (Clock::now() >= deadline) return false;
+    pump(Duration(remainingMs(deadline)));
+    if (outputClosed_ && !condition()) return condition();
+  }
+  return true;
+}
+
+bool PtyTerminal::waitForText(std::string_view text, Duration timeout) {
+  return waitUntil([&] { return screenText().find(text) != std::string::npos; }, timeout);
+}
+
+bool PtyTerminal::waitForText(int row, std::string_view text, Duration timeout) {
+  return waitUntil([&] { return rowText(row).find(text) != std::string::npos; }, timeout);
+}
+
+bool PtyTerminal::waitQuiet(Duration quiet, Duration timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    const auto left = Duration(remainingMs(deadline));
+    if (!pump(std::min(quiet, left))) return left >= quiet;
+    if (Clock::now() >= deadline) return false;
+  }
+}
+
+std::optional<int> PtyTerminal::waitForExit(Duration timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    reapIfExited();
+    if (status_ && outputClosed_) return status_;
+    if (remainingMs(deadline) == 0) return status_;
+    // Without a process descriptor the end is only seen by asking again, every few milliseconds.
+    if (processFd_ >= 0) {
+      pump(Duration(remainingMs(deadline)));
+    } else if (!pump(std::min(Duration(10), Duration(remainingMs(deadline))))) {
+      poll(nullptr, 0, std::min(10, remainingMs(deadline)));
+    }
+  }
+}
