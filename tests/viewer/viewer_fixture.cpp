@@ -1,0 +1,102 @@
+#include "viewer_fixture.h"
+
+#include <cstdio>
+
+#include "book/category_catalogue.h"
+#include "screen/text_screen.h"
+#include "support/screen_dump.h"
+#include "viewer/viewer_state.h"
+
+const std::vector<HintItem> kTestBook = {
+    "Test Quest",
+    "-Alpha",
+    "Where is the key?", "*", "Under the mat.", "Look twice.", "/",
+    "How do I open the gate?", "It will not move.", "*", "Pull the lever.", "/",
+    "Who guards the bridge?", "*", "/",
+    "-Beta",
+    "What now?", "*", "Rest.", "/",
+    "-Gamma",
+    "$$$",
+};
+
+void ViewerTest::SetUp() { restart(); }
+
+void ViewerTest::restart() {
+  keys = MemoryPlatform{};
+  resetTextScreen(keys);
+  resetViewerState();
+  resetCategoryTable();
+}
+
+void ViewerTest::TearDown() { useShippedBook(); }
+
+void ViewerTest::openBook(std::span<const HintItem> items) {
+  ViewerState& state = viewerState();
+  useBook(items);
+  rewindBook();
+  state.title = readItem();
+  scanCatalogue(state.categoryCount, state.lineItem);
+}
+
+Stop ViewerTest::run(const std::function<void()>& part) {
+  try {
+    part();
+  } catch (const ProgramEnd&) {
+    return Stop::ProgramEnded;
+  } catch (const ScriptExhausted&) {
+    return Stop::WaitingForKey;
+  }
+  return Stop::Returned;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) return lines;
+    start = end + 1;
+  }
+}
+
+std::vector<std::string> ViewerTest::rows(int first, int last) const {
+  return splitLines(screenText(textScreen().memory, first, last));
+}
+
+std::vector<std::string> ViewerTest::colours(int first, int last) const {
+  return splitLines(foregroundText(textScreen().memory, first, last));
+}
+
+namespace {
+
+int lastRowReading(const std::string& line) {
+  for (int row = textScreen().cursorRow; row >= 1; --row) {
+    if (screenText(textScreen().memory, row, row) == line) return row;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::vector<std::string> ViewerTest::rowsBelowLast(const std::string& line) const {
+  int row = lastRowReading(line);
+  if (row == 0 || row == textScreen().cursorRow) return {};
+  return rows(row + 1, textScreen().cursorRow);
+}
+
+std::vector<std::string> ViewerTest::coloursBelowLast(const std::string& line) const {
+  int row = lastRowReading(line);
+  if (row == 0 || row == textScreen().cursorRow) return {};
+  return colours(row + 1, textScreen().cursorRow);
+}
+
+int ViewerTest::reportedFailure() const {
+  for (int row = 1; row <= 25; ++row) {
+    int code = 0;
+    if (std::sscanf(screenText(textScreen().memory, row, row).c_str(), "Erreur %d  au cpt-pgm :", &code) == 1) {
+      return code;
+    }
+  }
+  return 0;
+}
