@@ -92,6 +92,7 @@ void TerminalRenderer::scroll(int lines, std::string& out) {
     for (int i = 0; i < lines; ++i) out += expandCapability(caps_.scrollForward);
   }
   resetScrollRegion(out);
+  cursorRow_ = cursorColumn_ = kUnknown;
   const auto rowStart = [](int row) { return row * kScreenColumns; };
   std::copy(shadow_.begin() + rowStart(lines), shadow_.begin() + rowStart(kWindowRows), shadow_.begin());
   std::fill(shadow_.begin() + rowStart(kWindowRows - lines), shadow_.begin() + rowStart(kWindowRows),

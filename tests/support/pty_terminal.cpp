@@ -130,14 +130,23 @@ PtyTerminal::PtyTerminal(const PtyOptions& options) : rows_(options.rows), colum
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(columns_);
+  // The child waits for a byte on `go` so that the modes at the start can be read before it runs.
+  int go[2];
+  if (pipe2(go, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
   if (pid_ == 0) {
+    char byte = 0;
+    if (read(go[0], &byte, 1) != 1) _exit(125);
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   fcntl(master_, F_SETFD, FD_CLOEXEC);
+  tcgetattr(master_, &modesAtStart_);
+  [[maybe_unused]] const auto sent = write(go[1], "g", 1);
+  close(go[0]);
+  close(go[1]);
   processFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
 }
 
@@ -222,6 +231,13 @@ void PtyTerminal::resize(int rows, int columns) {
 }
 
 void PtyTerminal::signal(int number) { kill(pid_, number); }
+
+void PtyTerminal::writeAsAnotherProgram(std::string_view bytes) {
+  const int slave = open(ptsname(master_), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) return;
+  [[maybe_unused]] const auto written = write(slave, bytes.data(), bytes.size());
+  close(slave);
+}
 
 termios PtyTerminal::modes() const {
   termios modes{};

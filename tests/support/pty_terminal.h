@@ -80,8 +80,12 @@ class PtyTerminal {
   // Sets the terminal's size, which sends the program SIGWINCH.
   void resize(int rows, int columns);
   void signal(int number);
-  // The terminal's modes as the program has set them (read through the master side).
+  // The terminal's modes as the program has set them (read through the master side), and as they
+  // were before the program started.
   termios modes() const;
+  const termios& modesAtStart() const { return modesAtStart_; }
+  // Writes `bytes` to the terminal as another program would (a shell while this one is stopped).
+  void writeAsAnotherProgram(std::string_view bytes);
 
   // --- Waiting; each returns whether its condition came true within `timeout` ---
   // `text` anywhere on the screen, or on `row`.
@@ -118,6 +122,7 @@ class PtyTerminal {
   int bells_ = 0;
   bool outputClosed_ = false;
   std::optional<int> status_;
+  termios modesAtStart_{};
   std::size_t bytes_ = 0;
   std::size_t chunks_ = 0;
   std::string output_;

@@ -1,0 +1,410 @@
+// The real terminal end to end: the probe program (terminal_probe.cpp) runs in a pseudo-terminal and
+// the screen is read back through libvterm, cell by cell, with its colours.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "screen/cp437.h"
+#include "screen/screen_image.h"
+#include "support/pty_terminal.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+PtyOptions probe(std::vector<std::string> arguments,
+                 std::vector<std::pair<std::string, std::string>> environment = {}) {
+  PtyOptions options;
+  options.program = TERMINAL_PROBE;
+  options.arguments = std::move(arguments);
+  options.environment = std::move(environment);
+  return options;
+}
+
+std::string describeModes(const termios& modes) {
+  char buffer[128];
+  std::snprintf(buffer, sizeof buffer, "iflag %o oflag %o cflag %o lflag %o", modes.c_iflag, modes.c_oflag,
+                modes.c_cflag, modes.c_lflag);
+  return buffer;
+}
+
+void expectSameModes(const termios& before, const termios& after) {
+  EXPECT_EQ(describeModes(before), describeModes(after));
+  EXPECT_EQ(std::memcmp(before.c_cc, after.c_cc, sizeof before.c_cc), 0) << "control characters differ";
+}
+
+bool exitedWith(const std::optional<int>& status, int code) {
+  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
+bool killedBy(const std::optional<int>& status, int signal) {
+  return status && WIFSIGNALED(*status) && WTERMSIG(*status) == signal;
+}
+
+// A screen-image file in a folder of its own, removed with the fixture.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "terminal_e2e_XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempFolder() { std::filesystem::remove_all(path_); }
+  std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+    const auto file = path_ / name;
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return file.string();
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Every character byte 00h-FFh, each on every foreground, with backgrounds and blink in turn.
+ScreenMemory allBytesPicture() {
+  ScreenMemory memory{};
+  for (int cell = 0; cell < kScreenRows * kScreenColumns; ++cell) {
+    memory[static_cast<std::size_t>(cell * 2)] = static_cast<std::uint8_t>(cell % 256);
+    memory[static_cast<std::size_t>(cell * 2 + 1)] = static_cast<std::uint8_t>((cell % 16) | ((cell / 16) % 16) << 4);
+  }
+  return memory;
+}
+
+TEST(TerminalEndToEnd, PictureOfEveryByteAndAttributeDecodedCellByCell) {
+  TempFolder folder;
+  const ScreenMemory picture = allBytesPicture();
+  const std::string file = folder.write("all.bsv", makeScreenImage(picture));
+  PtyTerminal terminal(probe({"picture", file}));
+  ASSERT_TRUE(terminal.waitUntil([&] { return terminal.cell(25, 80) == cp437Glyph(picture[3998]); }));
+  terminal.waitQuiet();
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const auto at = static_cast<std::size_t>(((row - 1) * kScreenColumns + column - 1) * 2);
+      const std::uint8_t attribute = picture[at + 1];
+      SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
+      ASSERT_EQ(terminal.cell(row, column), cp437Glyph(picture[at]));
+      ASSERT_EQ(terminal.pcForeground(row, column), attribute & 0x0F);
+      ASSERT_EQ(terminal.pcBackground(row, column), (attribute >> 4) & 0x07);
+      ASSERT_EQ(terminal.blink(row, column), (attribute & 0x80) != 0);
+    }
+  }
+  EXPECT_EQ(terminal.bells(), 0) << "the cell holding 07h rang the bell";
+  EXPECT_FALSE(terminal.cursorVisible());
+  terminal.send("x");
+  EXPECT_TRUE(exitedWith(terminal.waitForExit(), 0));
+  EXPECT_EQ(terminal.cell(1, 2), U'☺') << "the picture stays after the end";
+}
+
+TEST(TerminalEndToEnd, EightColoursAndNoUtf8) {
+  TempFolder folder;
+  ScreenMemory picture{};
+  const std::uint8_t cells[][2] = {{0xDB, 0x0E}, {0x01, 0x06}, {'A', 0x1F}, {0xC9, 0x47}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    picture[i * 2] = cells[i][0];
+    picture[i * 2 + 1] = cells[i][1];
+  }
+  const std::string file = folder.write("few.bsv", makeScreenImage(picture));
+  PtyTerminal terminal(probe({"picture", file}, {{"TERM", "screen"}, {"LC_ALL", "C"}}));
+  ASSERT_TRUE(terminal.waitForText("A"));
+  terminal.waitQuiet();
+  const struct {
+    int column;
+    char32_t glyph;
+    int foreground;
+    bool bold;
+  } expected[] = {{1, static_cast<char32_t>(cp437Ascii(0xDB)), 6, true},
+                  {2, static_cast<char32_t>(cp437Ascii(0x01)), 6, false},
+                  {3, U'A', 7, true},
+                  {4, static_cast<char32_t>(cp437Ascii(0xC9)), 7, false}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE("column " + std::to_string(e.column));
+    EXPECT_EQ(terminal.cell(1, e.column), e.glyph);
+    EXPECT_EQ(terminal.pcForeground(1, e.column), e.foreground) << "bright colours as bold of the dark ones";
+    EXPECT_EQ(terminal.bold(1, e.column), e.bold);
+  }
+  EXPECT_TRUE(std::none_of(terminal.output().begin(), terminal.output().end(),
+                           [](char c) { return (c & 0x80) != 0; }))
+      << "no UTF-8 reaches a terminal whose locale lacks it";
+}
+
+TEST(TerminalEndToEnd, KeysReachTheProgramAsPcKeys) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* shown;
+  } cases[] = {
+      {"letter", "a", "key 61 00"},
+      {"a umlaut", "\xC3\xA4", "key 84 00"},
+      {"Enter", "\r", "key 0D 00"},
+      {"Backspace", "\x7F", "key 08 00"},
+      {"Tab", "\t", "key 09 00"},
+      {"Ctrl+S", "\x13", "key 13 00"},
+      {"Ctrl+V", "\x16", "key 16 00"},
+      {"Up", "\x1b[A", "key 00 48"},
+      {"Down, application mode", "\x1bOB", "key 00 50"},
+      {"Home", "\x1b[H", "key 00 47"},
+      {"Page Down", "\x1b[6~", "key 00 51"},
+      {"Delete", "\x1b[3~", "key 00 53"},
+      {"F1", "\x1bOP", "key 00 3B"},
+      {"F12", "\x1b[24~", "key 00 86"},
+      {"Alt+A", "\x1b" "a", "key 00 1E"},
+      {"Esc alone", "\x1b", "key 1B 00"},
+  };
+  PtyTerminal terminal(probe({"keys"}));
+  ASSERT_TRUE(terminal.waitForText("keys:"));
+  int row = 2;  // each key's line comes below the last one's; there are fewer keys than rows
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    terminal.send(c.bytes);
+    EXPECT_TRUE(terminal.waitForText(row, c.shown)) << terminal.screenText();
+    EXPECT_EQ(terminal.rowText(row).rfind(c.shown, 0), 0u);
+    ++row;
+  }
+  terminal.send("q");
+  EXPECT_TRUE(exitedWith(terminal.waitForExit(), 0));
+}
+
+TEST(TerminalEndToEnd, TypedEditsAtAPrompt) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    const char* line;
+  } cases[] = {
+      {"Backspace takes the last character", "ab\x7F" "c\r", "[61 63]"},
+      {"Left arrow as Backspace", "ab\x1b[Dc\r", "[61 63]"},
+      {"Up arrow gives a blank cell", "a\x1b[Ab\r", "[61 00 62]"},
+      {"an accented letter", "\xC3\xA9\r", "[82]"},
+      {"Enter alone", "\r", "[]"},
+  };
+  PtyTerminal terminal(probe({"lines"}));
+  ASSERT_TRUE(terminal.waitForText(1, "> "));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    terminal.send(c.keys);
+    EXPECT_TRUE(terminal.waitForText(c.line)) << terminal.screenText();
+  }
+  EXPECT_NE(terminal.screenText().find("> a b"), std::string::npos) << "00h shows as a blank";
+  terminal.send("q\r");
+  EXPECT_TRUE(exitedWith(terminal.waitForExit(), 0));
+}
+
+TEST(TerminalEndToEnd, EscAloneClearsTheLineWithinAFractionOfASecond) {
+  PtyTerminal terminal(probe({"lines"}));
+  ASSERT_TRUE(terminal.waitForText(1, "> "));
+  terminal.send("xyz");
+  ASSERT_TRUE(terminal.waitForText(1, "> xyz"));
+  const auto pressed = std::chrono::steady_clock::now();
+  terminal.send("\x1b");
+  ASSERT_TRUE(terminal.waitUntil([&] { return terminal.rowText(1).find("xyz") == std::string::npos; }));
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, milliseconds(100));
+  terminal.send("k\r");
+  EXPECT_TRUE(terminal.waitForText("[6B]"));
+}
+
+TEST(TerminalEndToEnd, CursorShowsOnlyAtThePrompt) {
+  PtyTerminal terminal(probe({"lines"}));
+  ASSERT_TRUE(terminal.waitForText(1, "> "));
+  terminal.send("ab");
+  ASSERT_TRUE(terminal.waitForText(1, "> ab"));
+  EXPECT_TRUE(terminal.cursorVisible());
+  EXPECT_EQ(terminal.cursor(), std::make_pair(1, 5));
+}
+
+TEST(TerminalEndToEnd, BreakKeyEndsWithoutAReport) {
+  TempFolder folder;
+  const std::string file = folder.write("pic.bsv", makeScreenImage(allBytesPicture()));
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* ready;
+  } cases[] = {
+      {"at a prompt", {"lines"}, "> "},
+      {"on a picture", {"picture", file}, "☺"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal terminal(probe(c.arguments));
+    ASSERT_TRUE(terminal.waitForText(c.ready));
+    terminal.waitQuiet();
+    terminal.send("\x03");
+    EXPECT_TRUE(exitedWith(terminal.waitForExit(), 0));
+    EXPECT_EQ(terminal.screenText().find("Erreur"), std::string::npos);
+    expectSameModes(terminal.modesAtStart(), terminal.modes());
+    EXPECT_TRUE(terminal.cursorVisible());
+  }
+}
+
+TEST(TerminalEndToEnd, EveryWayOutRestoresTheTerminalModes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string keys;
+    int signal;
+    int exitCode;  // -1 when the signal ends the program
+    const char* lastWords;
+  } cases[] = {
+      {"the program's end", {"lines"}, "q\r", 0, 0, "[71]"},
+      {"the failure report", {"fail"}, "", 0, 0, "Erreur 53  au cpt-pgm :"},
+      {"the break key", {"lines"}, "\x03", 0, 0, "> "},
+      {"SIGTERM", {"lines"}, "", SIGTERM, -1, "> "},
+      {"SIGHUP", {"lines"}, "", SIGHUP, -1, "> "},
+      {"SIGQUIT", {"lines"}, "", SIGQUIT, -1, "> "},
+      {"an unexpected exception", {"throw"}, "", 0, 1, "unexpected error (the probe threw)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal terminal(probe(c.arguments));
+    terminal.waitQuiet();
+    if (c.exitCode != 1 && c.arguments[0] == "lines") {
+      const termios running = terminal.modes();
+      EXPECT_EQ(running.c_lflag & (ICANON | ECHO), 0u) << "the program's own modes while it runs";
+    }
+    terminal.send(c.keys);
+    if (c.signal != 0) terminal.signal(c.signal);
+    const std::optional<int> status = terminal.waitForExit();
+    if (c.exitCode >= 0) {
+      EXPECT_TRUE(exitedWith(status, c.exitCode)) << (status ? *status : -1);
+    } else {
+      EXPECT_TRUE(killedBy(status, c.signal)) << (status ? *status : -1);
+    }
+    expectSameModes(terminal.modesAtStart(), terminal.modes());
+    EXPECT_TRUE(terminal.cursorVisible());
+    EXPECT_NE(terminal.screenText().find(c.lastWords), std::string::npos) << terminal.screenText();
+  }
+}
+
+TEST(TerminalEndToEnd, LastScreenStaysWithTheCursorBelowTheLastRowUsed) {
+  PtyTerminal terminal(probe({"lines"}));
+  ASSERT_TRUE(terminal.waitForText(1, "> "));
+  terminal.send("one\r");
+  ASSERT_TRUE(terminal.waitForText("[6F 6E 65]"));
+  terminal.send("q\r");
+  ASSERT_TRUE(exitedWith(terminal.waitForExit(), 0));
+  EXPECT_EQ(terminal.rowText(1).rfind("> one", 0), 0u);
+  EXPECT_EQ(terminal.rowText(2).rfind("[6F 6E 65]", 0), 0u);
+  EXPECT_EQ(terminal.rowText(4).rfind("[71]", 0), 0u);
+  // The report line ended with a line end: the cursor stands in column 1 of row 5, where the prompt goes.
+  EXPECT_EQ(terminal.cursor(), std::make_pair(5, 1));
+  EXPECT_TRUE(terminal.cursorVisible());
+}
+
+TEST(TerminalEndToEnd, FailureReportStaysUnderWhatWasShown) {
+  PtyTerminal terminal(probe({"fail"}));
+  ASSERT_TRUE(exitedWith(terminal.waitForExit(), 0));
+  EXPECT_EQ(terminal.rowText(1).rfind("about to fail", 0), 0u);
+  EXPECT_EQ(terminal.rowText(2).rfind("Erreur 53  au cpt-pgm :", 0), 0u);
+  // No line end follows the report: the prompt comes on the row below it.
+  EXPECT_EQ(terminal.cursor(), std::make_pair(3, 1));
+}
+
+TEST(TerminalEndToEnd, ResizeBelowTheScreenShowsANoticeAndBackRepaintsIt) {
+  PtyTerminal terminal(probe({"lines"}));
+  ASSERT_TRUE(terminal.waitForText(1, "> "));
+  terminal.send("hello\r");
+  ASSERT_TRUE(terminal.waitForText("[68 65 6C 6C 6F]"));
+  terminal.waitQuiet();
+  const std::string before = terminal.screenText();
+
+  terminal.resize(20, 60);
+  EXPECT_TRUE(terminal.waitForText("this one is 60x20")) << terminal.screenText();
+  EXPECT_TRUE(terminal.waitForText("80x25"));
+  terminal.resize(25, 80);
+  EXPECT_TRUE(terminal.waitForText(1, "> hello"));
+  terminal.waitQuiet();
+  EXPECT_EQ(terminal.screenText(), before);
+  EXPECT_TRUE(terminal.cursorVisible());
+  EXPECT_EQ(terminal.cursor(), std::make_pair(3, 3));
+
+  terminal.resize(30, 100);  // larger: the screen at the top-left, the rest blank
+  terminal.waitQuiet();
+  EXPECT_EQ(terminal.rowText(1).substr(0, 7), "> hello");
+  EXPECT_EQ(terminal.rowText(26), std::string(100, ' '));
+  terminal.send("again\r");
+  EXPECT_TRUE(terminal.waitForText("[61 67 61 69 6E]")) << "the program goes on where it was";
+}
+
+TEST(TerminalEndToEnd, ContinuedAfterAStopRepaintsTheWholeScreen) {
+  PtyTerminal terminal(probe({"lines"}));
+  ASSERT_TRUE(terminal.waitForText(1, "> "));
+  terminal.send("abc\r");
+  ASSERT_TRUE(terminal.waitForText("[61 62 63]"));
+  terminal.waitQuiet();
+  const std::string before = terminal.screenText();
+  terminal.signal(SIGSTOP);
+  terminal.writeAsAnotherProgram("\x1b[H\x1b[2J$ jobs\r\n[1]+  Stopped\r\n");
+  terminal.waitQuiet();
+  terminal.signal(SIGCONT);
+  EXPECT_TRUE(terminal.waitForText(1, "> abc"));
+  terminal.waitQuiet();
+  EXPECT_EQ(terminal.screenText(), before);
+  EXPECT_EQ(terminal.modes().c_lflag & ICANON, 0u);
+}
+
+TEST(TerminalEndToEnd, CtrlZRestoresTheModesWhileStoppedAndRepaintsAfter) {
+  // The probe's process group is orphaned (no shell with job control above it), so the kernel does not
+  // stop it: what remains to see is the round trip, the modes given back and taken again, and the repaint.
+  PtyTerminal terminal(probe({"lines"}));
+  ASSERT_TRUE(terminal.waitForText(1, "> "));
+  terminal.send("abc");
+  ASSERT_TRUE(terminal.waitForText(1, "> abc"));
+  terminal.waitQuiet();
+  const std::string before = terminal.screenText();
+  const std::size_t received = terminal.bytesReceived();
+  terminal.send("\x1a");
+  terminal.waitQuiet();
+  EXPECT_GT(terminal.bytesReceived() - received, 2000u) << "a repaint of the whole screen";
+  EXPECT_EQ(terminal.screenText(), before);
+  terminal.send("d\r");
+  EXPECT_TRUE(terminal.waitForText("[61 62 63 64]"));
+}
+
+TEST(TerminalEndToEnd, BellRingsTheTerminalsBell) {
+  PtyTerminal terminal(probe({"bell"}));
+  ASSERT_TRUE(terminal.waitForText(1, "> "));
+  EXPECT_EQ(terminal.bells(), 1);
+}
+
+TEST(TerminalEndToEnd, NotATerminal) {
+  int errorPipe[2];
+  int outputPipe[2];
+  ASSERT_EQ(pipe(errorPipe), 0);
+  ASSERT_EQ(pipe(outputPipe), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, outputPipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, errorPipe[1], 2);
+  char program[] = TERMINAL_PROBE;
+  char mode[] = "lines";
+  char* argv[] = {program, mode, nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(errorPipe[1]);
+  close(outputPipe[1]);
+  const auto readAll = [](int fd) {
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+    close(fd);
+    return text;
+  };
+  const std::string output = readAll(outputPipe[0]);
+  const std::string error = readAll(errorPipe[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_EQ(error, "hintview: standard input and output must be a terminal.\n");
+  EXPECT_EQ(output, "") << "nothing drawn";
+}
+
+}  // namespace

@@ -1,0 +1,395 @@
+#include "screen/terminal/terminal_renderer.h"
+
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "screen/cp437.h"
+
+namespace {
+
+// An xterm's strings, written out so that the tests do not depend on the machine's terminfo.
+TerminalCapabilities xtermCapabilities() {
+  TerminalCapabilities caps;
+  caps.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
+  caps.changeScrollRegion = "\x1b[%i%p1%d;%p2%dr";
+  caps.scrollForward = "\n";
+  caps.scrollForwardMany = "\x1b[%p1%dS";
+  caps.clearScreen = "\x1b[H\x1b[2J";
+  caps.setForeground = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+  caps.setBackground = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+  caps.bold = "\x1b[1m";
+  caps.blink = "\x1b[5m";
+  caps.resetAttributes = "\x1b(B\x1b[m";
+  caps.cursorInvisible = "\x1b[?25l";
+  caps.cursorNormal = "\x1b[?12l\x1b[?25h";
+  caps.bell = "\x07";
+  caps.colours = 256;
+  caps.autoMargins = true;
+  caps.newlineGlitch = true;
+  return caps;
+}
+
+// An 8-colour terminal of the same kind (TERM=screen, the Linux console).
+TerminalCapabilities eightColourCapabilities() {
+  TerminalCapabilities caps = xtermCapabilities();
+  caps.setForeground = "\x1b[3%p1%dm";
+  caps.setBackground = "\x1b[4%p1%dm";
+  caps.colours = 8;
+  return caps;
+}
+
+// What a terminal makes of the renderer's bytes.
+class Emulator {
+ public:
+  Emulator(int rows = kScreenRows, int columns = kScreenColumns)
+      : vt_(vterm_new(rows, columns), vterm_free), screen_(vterm_obtain_screen(vt_.get())) {
+    vterm_set_utf8(vt_.get(), 1);
+    static const VTermScreenCallbacks callbacks = {nullptr, nullptr, nullptr, &Emulator::termProp,
+                                                   &Emulator::bell, nullptr, nullptr, nullptr};
+    vterm_screen_set_callbacks(screen_, &callbacks, this);
+    vterm_screen_reset(screen_, 1);
+  }
+  void write(const std::string& bytes) { vterm_input_write(vt_.get(), bytes.data(), bytes.size()); }
+  VTermScreenCell cell(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+    return cell;
+  }
+  char32_t glyph(int row, int column) const {
+    const auto c = cell(row, column).chars[0];
+    return c == 0 ? U' ' : static_cast<char32_t>(c);
+  }
+  std::pair<int, int> cursor() const {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &position);
+    return {position.row, position.col};
+  }
+  bool cursorVisible() const { return cursorVisible_; }
+  int bells() const { return bells_; }
+
+ private:
+  static int termProp(VTermProp prop, VTermValue* value, void* user) {
+    if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Emulator*>(user)->cursorVisible_ = value->boolean;
+    return 1;
+  }
+  static int bell(void* user) {
+    ++static_cast<Emulator*>(user)->bells_;
+    return 1;
+  }
+  std::unique_ptr<VTerm, void (*)(VTerm*)> vt_;
+  VTermScreen* screen_;
+  bool cursorVisible_ = true;
+  int bells_ = 0;
+};
+
+// The PC colour of a terminal colour, for colours set by index.
+int pcColourOf(const VTermColor& colour) {
+  static constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  if (!VTERM_COLOR_IS_INDEXED(&colour) || colour.indexed.idx > 15) return -1;
+  return kPcOfAnsi[colour.indexed.idx & 7] + (colour.indexed.idx & 8);
+}
+
+ScreenMemory filled(std::uint8_t character, std::uint8_t attribute) {
+  ScreenMemory memory{};
+  for (int i = 0; i < kScreenBytes; i += 2) {
+    memory[i] = character;
+    memory[i + 1] = attribute;
+  }
+  return memory;
+}
+
+void put(ScreenMemory& memory, int row, int column, std::string_view text, std::uint8_t attribute = 0x07) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto at = static_cast<std::size_t>(((row - 1) * kScreenColumns + column - 1 + static_cast<int>(i)) * 2);
+    memory[at] = static_cast<std::uint8_t>(text[i]);
+    memory[at + 1] = attribute;
+  }
+}
+
+ScreenUpdate updateOf(const ScreenMemory& memory, int scrolled = 0, bool cursorVisible = false, int row = 1,
+                      int column = 1) {
+  return ScreenUpdate{memory, row, column, cursorVisible, scrolled};
+}
+
+// Every cell of the emulator against the memory: glyph, colours, blink.
+void expectShows(const Emulator& terminal, const ScreenMemory& memory) {
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const auto at = static_cast<std::size_t>((row * kScreenColumns + column) * 2);
+      const std::uint8_t attribute = memory[at + 1];
+      const VTermScreenCell cell = terminal.cell(row, column);
+      SCOPED_TRACE("row " + std::to_string(row + 1) + " column " + std::to_string(column + 1));
+      ASSERT_EQ(terminal.glyph(row, column), cp437Glyph(memory[at]));
+      ASSERT_EQ(pcColourOf(cell.fg), attribute & 0x0F);
+      ASSERT_EQ(pcColourOf(cell.bg), (attribute >> 4) & 0x07);
+      ASSERT_EQ(cell.attrs.blink != 0, (attribute & 0x80) != 0);
+    }
+  }
+}
+
+std::size_t occurrences(const std::string& haystack, const std::string& needle) {
+  std::size_t count = 0;
+  for (auto at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++count;
+  return count;
+}
+
+// Every character byte with every attribute byte, in turn.
+ScreenMemory everyByteAndAttribute() {
+  ScreenMemory memory{};
+  for (int cell = 0; cell < kScreenRows * kScreenColumns; ++cell) {
+    memory[static_cast<std::size_t>(cell * 2)] = static_cast<std::uint8_t>(cell % 256);
+    memory[static_cast<std::size_t>(cell * 2 + 1)] = static_cast<std::uint8_t>((cell * 7) % 256);
+  }
+  return memory;
+}
+
+TEST(TerminalRenderer, FirstUpdateClearsAndDrawsEveryCellWithItsGlyphAndColours) {
+  TerminalRenderer renderer(xtermCapabilities(), true);
+  Emulator terminal;
+  terminal.write("left over from the shell");
+  const ScreenMemory memory = everyByteAndAttribute();
+  const std::string bytes = renderer.render(updateOf(memory));
+  EXPECT_EQ(bytes.rfind("\x1b(B\x1b[m\x1b[H\x1b[2J", 0), 0u) << "starts by clearing the terminal";
+  terminal.write(bytes);
+  expectShows(terminal, memory);
+  EXPECT_EQ(terminal.bells(), 0) << "a cell holding 07h rang the bell";
+}
+
+TEST(TerminalRenderer, ControlBytesInCellsNeverReachTheTerminalRaw) {
+  TerminalRenderer renderer(xtermCapabilities(), true);
+  ScreenMemory memory = filled(0x1B, 0x07);
+  put(memory, 3, 1, std::string("\x07\x08\x09\x0A\x0D\x00\x9B\xFF", 8));
+  const std::string bytes = renderer.render(updateOf(memory));
+  // The only control bytes are the capabilities' own: each Esc begins a sequence the renderer chose.
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\x1b'),
+            static_cast<long>(occurrences(bytes, "\x1b[") + occurrences(bytes, "\x1b(")));
+  for (const char c : {'\x07', '\x08', '\x09', '\x0A', '\x0D', '\x00'}) {
+    EXPECT_EQ(bytes.find(c), std::string::npos) << "raw byte " << int(c);
+  }
+  Emulator terminal;
+  terminal.write(bytes);
+  EXPECT_EQ(terminal.glyph(0, 0), U'←');
+  EXPECT_EQ(terminal.glyph(2, 0), U'•');
+  EXPECT_EQ(terminal.glyph(2, 5), U' ') << "00h is a blank";
+  EXPECT_EQ(terminal.glyph(2, 6), U'¢');
+  EXPECT_EQ(terminal.glyph(2, 7), U' ') << "FFh is a blank";
+  EXPECT_EQ(terminal.bells(), 0);
+}
+
+TEST(TerminalRenderer, LaterUpdatesWriteOnlyWhatChanged) {
+  TerminalRenderer renderer(xtermCapabilities(), true);
+  ScreenMemory memory = filled(' ', 0x07);
+  Emulator terminal;
+  terminal.write(renderer.render(updateOf(memory)));
+  EXPECT_EQ(renderer.render(updateOf(memory)), "") << "nothing changed, nothing written";
+
+  put(memory, 10, 40, "X");
+  EXPECT_EQ(renderer.render(updateOf(memory)), "\x1b[10;40HX");
+
+  put(memory, 10, 41, "YZ");  // right after the cursor: no move needed
+  EXPECT_EQ(renderer.render(updateOf(memory)), "YZ");
+
+  put(memory, 10, 45, "W");  // a gap of two unchanged blanks is written again, not jumped
+  EXPECT_EQ(renderer.render(updateOf(memory)), "  W");
+
+  put(memory, 12, 1, "a", 0x1E);  // yellow on blue
+  EXPECT_EQ(renderer.render(updateOf(memory)), "\x1b[12;1H\x1b[93m\x1b[44ma");
+
+  put(memory, 12, 2, "b", 0x9E);  // blink added: no reset needed
+  EXPECT_EQ(renderer.render(updateOf(memory)), "\x1b[5mb");
+
+  put(memory, 12, 3, "c", 0x1E);  // blink taken away: reset, then the colours again
+  EXPECT_EQ(renderer.render(updateOf(memory)), "\x1b(B\x1b[m\x1b[93m\x1b[44mc");
+
+  terminal.write(renderer.render(updateOf(memory)));
+  Emulator fresh;
+  TerminalRenderer full(xtermCapabilities(), true);
+  fresh.write(full.render(updateOf(memory)));
+  expectShows(fresh, memory);
+}
+
+TEST(TerminalRenderer, ColoursFollowThePcOrder) {
+  // PC colour -> the xterm colour number it must become.
+  const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int pc = 0; pc < 16; ++pc) {
+    SCOPED_TRACE("PC colour " + std::to_string(pc));
+    TerminalRenderer renderer(xtermCapabilities(), true);
+    const std::uint8_t attribute = static_cast<std::uint8_t>(pc | (pc & 7) << 4);
+    Emulator terminal;
+    terminal.write(renderer.render(updateOf(filled('#', attribute))));
+    const VTermScreenCell cell = terminal.cell(5, 5);
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg));
+    EXPECT_EQ(cell.fg.indexed.idx, expected[pc]);
+    EXPECT_EQ(cell.bg.indexed.idx, expected[pc & 7]);
+    EXPECT_FALSE(cell.attrs.bold);
+  }
+}
+
+TEST(TerminalRenderer, BrightForegroundsAreBoldWithEightColours) {
+  TerminalRenderer renderer(eightColourCapabilities(), true);
+  ScreenMemory memory = filled(' ', 0x07);
+  put(memory, 1, 1, "Y", 0x0E);  // yellow: brown made bold
+  put(memory, 1, 2, "b", 0x06);  // brown itself
+  put(memory, 1, 3, "w", 0x4F);  // white on red
+  Emulator terminal;
+  terminal.write(renderer.render(updateOf(memory)));
+  const struct {
+    int column;
+    int ansi;
+    bool bold;
+  } expected[] = {{0, 3, true}, {1, 3, false}, {2, 7, true}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE("column " + std::to_string(e.column + 1));
+    const VTermScreenCell cell = terminal.cell(0, e.column);
+    EXPECT_EQ(cell.fg.indexed.idx, e.ansi);
+    EXPECT_EQ(cell.attrs.bold != 0, e.bold);
+  }
+  EXPECT_EQ(terminal.cell(0, 2).bg.indexed.idx, 1) << "red background";
+}
+
+// Rows 1 to 24 moved up by `lines` as the text screen does it, with new text on the rows freed.
+void scrollWindow(ScreenMemory& memory, int lines) {
+  constexpr std::size_t kRowBytes = kScreenColumns * 2;
+  std::copy(memory.begin() + lines * kRowBytes, memory.begin() + 24 * kRowBytes, memory.begin());
+  for (int row = 25 - lines; row <= 24; ++row) {
+    put(memory, row, 1, std::string(80, ' '));
+    put(memory, row, 1, "new line " + std::to_string(row), 0x0A);
+  }
+}
+
+TEST(TerminalRenderer, ScrollMovesTheTerminalsLinesWithinRows1To24) {
+  struct Case {
+    const char* name;
+    int lines;
+    bool withMany;
+    const char* expectedScroll;
+  } cases[] = {
+      {"one line, by index", 1, true, "\x1b[1;24r\x1b[24;1H\n\x1b[1;25r"},
+      {"three lines at once", 3, true, "\x1b[1;24r\x1b[24;1H\x1b[3S\x1b[1;25r"},
+      {"three lines by index", 3, false, "\x1b[1;24r\x1b[24;1H\n\n\n\x1b[1;25r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalCapabilities caps = xtermCapabilities();
+    if (!c.withMany) caps.scrollForwardMany.clear();
+    TerminalRenderer renderer(caps, true);
+    ScreenMemory memory = filled(' ', 0x07);
+    for (int row = 1; row <= 25; ++row) put(memory, row, 1, "row " + std::to_string(row) + std::string(60, '.'));
+    Emulator terminal;
+    terminal.write(renderer.render(updateOf(memory)));
+
+    scrollWindow(memory, c.lines);
+    const std::string bytes = renderer.render(updateOf(memory, c.lines));
+    EXPECT_EQ(bytes.rfind(c.expectedScroll, 0), 0u);
+    // Only the new lines are drawn: nothing above them is written again.
+    EXPECT_EQ(bytes.find("row "), std::string::npos);
+    EXPECT_LT(bytes.size(), 100u * static_cast<std::size_t>(c.lines + 1));  // a full redraw is over 2,000
+    terminal.write(bytes);
+    expectShows(terminal, memory);
+  }
+}
+
+TEST(TerminalRenderer, WithoutAScrollRegionTheRowsAreDrawnAgain) {
+  TerminalCapabilities caps = xtermCapabilities();
+  caps.changeScrollRegion.clear();
+  TerminalRenderer renderer(caps, true);
+  ScreenMemory memory = filled(' ', 0x07);
+  for (int row = 1; row <= 25; ++row) put(memory, row, 1, "row " + std::to_string(row));
+  Emulator terminal;
+  terminal.write(renderer.render(updateOf(memory)));
+  scrollWindow(memory, 1);
+  const std::string bytes = renderer.render(updateOf(memory, 1));
+  EXPECT_EQ(bytes.find("\x1b[1;24r"), std::string::npos);
+  terminal.write(bytes);
+  expectShows(terminal, memory);
+}
+
+TEST(TerminalRenderer, CursorShowsAtTheEmulatedCursorOnlyWhileVisible) {
+  TerminalRenderer renderer(xtermCapabilities(), true);
+  const ScreenMemory memory = filled(' ', 0x07);
+  Emulator terminal;
+  terminal.write(renderer.render(updateOf(memory, 0, false)));
+  EXPECT_FALSE(terminal.cursorVisible());
+
+  const std::string shown = renderer.render(updateOf(memory, 0, true, 7, 12));
+  EXPECT_EQ(shown, "\x1b[7;12H\x1b[?12l\x1b[?25h");
+  terminal.write(shown);
+  EXPECT_TRUE(terminal.cursorVisible());
+  EXPECT_EQ(terminal.cursor(), std::make_pair(6, 11));
+
+  EXPECT_EQ(renderer.render(updateOf(memory, 0, true, 7, 12)), "") << "shown once, not again";
+  EXPECT_EQ(renderer.render(updateOf(memory, 0, false, 7, 12)), "\x1b[?25l");
+}
+
+TEST(TerminalRenderer, BellComesAfterTheCells) {
+  TerminalRenderer renderer(xtermCapabilities(), true);
+  ScreenMemory memory = filled(' ', 0x07);
+  renderer.render(updateOf(memory));
+  put(memory, 1, 1, "!");
+  EXPECT_EQ(renderer.render(updateOf(memory), true), "\x1b[1;1H!\x07");
+}
+
+TEST(TerminalRenderer, AsciiStandInsWithoutUtf8) {
+  TerminalRenderer renderer(xtermCapabilities(), false);
+  const std::string bytes = renderer.render(updateOf(everyByteAndAttribute()));
+  EXPECT_TRUE(std::none_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }));
+  Emulator terminal;
+  terminal.write(bytes);
+  EXPECT_EQ(terminal.glyph(2, 0xDB - 160), static_cast<char32_t>(cp437Ascii(0xDB)));  // cell 219
+  EXPECT_EQ(terminal.glyph(0, 0x41), U'A');
+}
+
+TEST(TerminalRenderer, LastCellOfTheTerminalStaysUndrawnWhereWritingItWouldScroll) {
+  TerminalCapabilities caps = xtermCapabilities();
+  caps.newlineGlitch = false;
+  TerminalRenderer renderer(caps, true);
+  const std::string bytes = renderer.render(updateOf(filled('x', 0x07)));
+  EXPECT_EQ(occurrences(bytes, "x"), 1999u);
+
+  TerminalRenderer larger(caps, true);  // in a larger terminal the screen's last cell is no corner
+  larger.setTerminalSize(30, 100);
+  EXPECT_EQ(occurrences(larger.render(updateOf(filled('x', 0x07))), "x"), 2000u);
+}
+
+TEST(TerminalRenderer, ReleaseLeavesTheCursorOnTheRowAskedForAndForgetsTheScreen) {
+  TerminalRenderer renderer(xtermCapabilities(), true);
+  ScreenMemory memory = filled(' ', 0x07);
+  put(memory, 1, 1, "bye", 0x1E);
+  Emulator terminal;
+  terminal.write(renderer.render(updateOf(memory)));
+  const std::string release = renderer.renderRelease(12);
+  EXPECT_EQ(release, "\x1b(B\x1b[m\x1b[1;25r\x1b[12;1H\x1b[?12l\x1b[?25h");
+  terminal.write(release);
+  EXPECT_EQ(terminal.cursor(), std::make_pair(11, 0));
+  EXPECT_EQ(terminal.glyph(0, 0), U'b') << "the screen stays";
+  // Row 26 of a 25-row terminal: the terminal scrolls one line to make room for the prompt.
+  EXPECT_EQ(renderer.renderRelease(26), "\x1b(B\x1b[m\x1b[1;25r\x1b[25;1H\n\x1b[?12l\x1b[?25h");
+  // After a release everything is drawn afresh.
+  EXPECT_EQ(renderer.render(updateOf(memory)).rfind("\x1b(B\x1b[m\x1b[H\x1b[2J", 0), 0u);
+}
+
+TEST(TerminalRenderer, SizeNoticeNamesBothSizes) {
+  TerminalRenderer renderer(xtermCapabilities(), true);
+  renderer.setTerminalSize(20, 60);
+  Emulator terminal(20, 60);
+  terminal.write(renderer.renderSizeNotice());
+  std::string text;
+  for (int row = 0; row < 2; ++row) {
+    for (int column = 0; column < 60; ++column) text += static_cast<char>(terminal.glyph(row, column));
+  }
+  EXPECT_NE(text.find("The viewer needs a terminal of 80x25;"), std::string::npos) << text;
+  EXPECT_NE(text.find("this one is 60x20."), std::string::npos) << text;
+  EXPECT_FALSE(terminal.cursorVisible());
+}
+
+TEST(ExpandCapability, ParametersGoInAndPaddingComesOut) {
+  EXPECT_EQ(expandCapability("\x1b[%i%p1%d;%p2%dH", 4, 9), "\x1b[5;10H");
+  EXPECT_EQ(expandCapability("\x1b[?5h$<100/>\x1b[?5l"), "\x1b[?5h\x1b[?5l");
+  EXPECT_EQ(expandCapability(""), "");
+}
+
+}  // namespace
