@@ -48,7 +48,7 @@ const std::array<std::string_view, 13> kContactList = {
     "Candlewick Keep        Quillbright   +1 555 0187         7:777/102     00-24",
     "Mossgate Archive       Brackenfoot   +1 555 0163         7:777/115     22-06",
     "The Copper Kettle      Ashveil       +1 555 0119         7:777/120     00-24",
-    "Dim Hollow Exchange    Tallowmere    +1 555 0175         7:777/133     20-08",
+    "Dim Hollow Exchange    Emberwick     +1 555 0175         7:777/133     20-08",
     "----------------------------------------------------------------------------",
     "Send maps, fixes and bug reports to the Lantern, area VUM.HINTS, or post to:",
     "Vum crew, c/o Box 0000, Nowhere-on-Vellum. No tapes, no cheques, no dragons.",
