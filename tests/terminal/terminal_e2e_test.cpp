@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -371,6 +373,65 @@ TEST(TerminalEndToEnd, BellRingsTheTerminalsBell) {
   PtyTerminal terminal(probe({"bell"}));
   ASSERT_TRUE(terminal.waitForText(1, "> "));
   EXPECT_EQ(terminal.bells(), 1);
+}
+
+// Processor time used so far by `pid`, in clock ticks (user and system, fields 14 and 15).
+long processorTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));  // after the name, which may hold blanks
+  std::string field;
+  long user = 0, system = 0;
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number == 14) user = std::stol(field);
+    if (number == 15) system = std::stol(field);
+  }
+  return user + system;
+}
+
+TEST(TerminalEndToEnd, WaitingAtAPromptUsesNoProcessorTime) {
+  PtyTerminal terminal(probe({"lines"}));
+  ASSERT_TRUE(terminal.waitForText(1, "> "));
+  terminal.send("\x1b");  // an Esc first: its wait must end, not turn into polling
+  terminal.waitQuiet();
+  const long before = processorTicks(terminal.pid());
+  terminal.pump(milliseconds(3000));
+  const long used = processorTicks(terminal.pid()) - before;
+  RecordProperty("idle_ticks_in_3_s", static_cast<int>(used));
+  std::printf("processor time while waiting 3 s at a prompt: %ld ticks\n", used);
+  EXPECT_EQ(used, 0);
+}
+
+TEST(TerminalEndToEnd, EachUpdateIsOneWriteOfWhatChanged) {
+  PtyTerminal terminal(probe({"scroll", "30"}));
+  ASSERT_TRUE(terminal.waitForText("line 30"));
+  terminal.waitQuiet();
+  struct Step {
+    const char* name;
+    std::string keys;
+    const char* shows;
+    std::size_t mostBytes;
+  } steps[] = {
+      {"one typed character", "a", "> a", 16},
+      {"a line ended: the window scrolls two lines", "\r", "[61]", 300},
+      {"Backspace", "b\x7F", "> ", 40},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const std::size_t bytes = terminal.bytesReceived();
+    const std::size_t chunks = terminal.chunksReceived();
+    terminal.send(step.keys);
+    ASSERT_TRUE(terminal.waitForText(step.shows));
+    terminal.waitQuiet();
+    const std::size_t written = terminal.bytesReceived() - bytes;
+    std::printf("%s: %zu bytes in %zu reads\n", step.name, written, terminal.chunksReceived() - chunks);
+    EXPECT_LE(written, step.mostBytes);
+    EXPECT_LE(terminal.chunksReceived() - chunks, step.keys.size()) << "one write per update";
+  }
+  EXPECT_NE(terminal.output().find("\x1b[1;24r"), std::string::npos) << "scrolled within rows 1 to 24";
+  EXPECT_EQ(terminal.rowText(1).rfind("line 10", 0), 0u) << terminal.screenText();
+  EXPECT_EQ(terminal.rowText(23).rfind("[61]", 0), 0u);
+  EXPECT_EQ(terminal.rowText(24).rfind("> ", 0), 0u);
 }
 
 TEST(TerminalEndToEnd, NotATerminal) {
