@@ -41,8 +41,8 @@ class TerminalPlatform final : public Platform {
         decoder_(description.keys, session.eraseCharacter(), utf8),
         fallbackRows_(description.rows),
         fallbackColumns_(description.columns) {
-    session_.setEmergencyReset(renderer_.renderEmergencyRelease());
     updateSize();
+    session_.setEmergencyReset(renderer_.renderEmergencyRelease(kScreenRows + 1));
   }
 
   void present(const ScreenUpdate& update) override {
@@ -57,6 +57,7 @@ class TerminalPlatform final : public Platform {
       return;
     }
     show(renderer_.render(update, std::exchange(bellPending_, false)));
+    session_.setEmergencyReset(renderer_.renderEmergencyRelease(promptRow()));
   }
 
   std::optional<Key> takeKey() override {
@@ -95,7 +96,7 @@ class TerminalPlatform final : public Platform {
   // as it was found.
   void release() {
     if (presented_ && !tooSmall()) {
-      show(renderer_.renderRelease(lastColumn_ == 1 ? lastRow_ : lastRow_ + 1));
+      show(renderer_.renderRelease(promptRow()));
     } else if (noticeShown_) {
       show(renderer_.renderRelease(kNoticeRows + 1));
     }
@@ -145,7 +146,7 @@ class TerminalPlatform final : public Platform {
   }
 
   void suspend() {
-    if (presented_ && !tooSmall()) show(renderer_.renderRelease(lastColumn_ == 1 ? lastRow_ : lastRow_ + 1));
+    if (presented_ && !tooSmall()) show(renderer_.renderRelease(promptRow()));
     session_.suspend();
     NotedSignals resumed = session_.noted();  // takes the SIGCONT that continued the process
     break_ = break_ || resumed.interrupt;
@@ -173,6 +174,10 @@ class TerminalPlatform final : public Platform {
     columns_ = size ? size->second : (fallbackColumns_ > 0 ? fallbackColumns_ : kScreenColumns);
     renderer_.setTerminalSize(rows_, columns_);
   }
+
+  // The row where the shell's prompt comes after the program: the cursor's own when it stands in
+  // column 1, else the next.
+  int promptRow() const { return lastColumn_ == 1 ? lastRow_ : lastRow_ + 1; }
 
   bool tooSmall() const { return rows_ < kScreenRows || columns_ < kScreenColumns; }
 

@@ -206,18 +206,21 @@ std::string TerminalRenderer::renderSizeNotice() {
 std::string TerminalRenderer::renderRelease(int row) {
   std::string out = expandCapability(caps_.resetAttributes);
   resetScrollRegion(out);
-  const int target = std::min(row, terminalRows_);
-  out += expandCapability(caps_.cursorAddress, target - 1, 0);
-  for (int below = target; below < row; ++below) {
-    out += caps_.scrollForward.empty() ? std::string("\n") : expandCapability(caps_.scrollForward);
-  }
-  out += expandCapability(caps_.cursorNormal);
+  out += cursorToRow(row) + expandCapability(caps_.cursorNormal);
   invalidate();
   return out;
 }
 
-std::string TerminalRenderer::renderEmergencyRelease() const {
-  // The scroll region is set and reset within one write, so it is never left set between writes.
-  return expandCapability(caps_.resetAttributes) + expandCapability(caps_.cursorNormal) +
-         expandCapability(caps_.cursorAddress, kScreenRows - 1, 0) + "\n";
+std::string TerminalRenderer::renderEmergencyRelease(int row) const {
+  return expandCapability(caps_.resetAttributes) + cursorToRow(row) + expandCapability(caps_.cursorNormal);
+}
+
+// Column 1 of `row`; a row below the terminal's last scrolls it up to make room.
+std::string TerminalRenderer::cursorToRow(int row) const {
+  const int target = std::min(row, terminalRows_);
+  std::string out = expandCapability(caps_.cursorAddress, target - 1, 0);
+  for (int below = target; below < row; ++below) {
+    out += caps_.scrollForward.empty() ? std::string("\n") : expandCapability(caps_.scrollForward);
+  }
+  return out;
 }

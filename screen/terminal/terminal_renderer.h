@@ -72,9 +72,9 @@ class TerminalRenderer {
   // The terminal's bell alone.
   std::string renderBell() const { return expandCapability(caps_.bell); }
 
-  // The same as renderRelease without knowledge of the cursor, for a fatal signal, when nothing can be
-  // built any more: it is prepared in advance.
-  std::string renderEmergencyRelease() const;
+  // The same for a fatal signal, prepared in advance, when nothing can be built any more: it leaves the
+  // scroll region alone, which is only ever set within one write, and forgets nothing.
+  std::string renderEmergencyRelease(int row) const;
 
  private:
   void scroll(int lines, std::string& out);
@@ -84,6 +84,7 @@ class TerminalRenderer {
   void setAttribute(std::uint8_t attribute, std::string& out);
   void placeCursor(const ScreenUpdate& update, std::string& out);
   void resetScrollRegion(std::string& out) const;
+  std::string cursorToRow(int row) const;
   bool isBottomRightCorner(int row, int column) const;
 
   static constexpr int kUnknown = -1;

@@ -38,9 +38,11 @@ void noteSignal(int signal) {
   }
 }
 
-// The emergency path's data, set up before it can be needed; the handler only reads it.
-char gEmergencyBytes[512];
-volatile sig_atomic_t gEmergencyLength = 0;
+// The emergency path's data, set up before it can be needed; the handler only reads it. The reset
+// string is kept twice: one copy is written while the handler may read the other.
+char gEmergencyBytes[2][256];
+volatile sig_atomic_t gEmergencyLength[2] = {0, 0};
+volatile sig_atomic_t gEmergencyCurrent = 0;
 volatile sig_atomic_t gEmergencyArmed = 0;
 termios gEmergencyModes{};
 int gEmergencyIn = 0;
@@ -49,8 +51,9 @@ int gEmergencyOut = 1;
 void emergencyRestore(int signal) {
   if (gEmergencyArmed) {
     gEmergencyArmed = 0;
-    [[maybe_unused]] const auto written = ::write(gEmergencyOut, gEmergencyBytes,
-                                                  static_cast<std::size_t>(gEmergencyLength));
+    const int current = gEmergencyCurrent;
+    [[maybe_unused]] const auto written = ::write(gEmergencyOut, gEmergencyBytes[current],
+                                                  static_cast<std::size_t>(gEmergencyLength[current]));
     tcsetattr(gEmergencyIn, TCSANOW, &gEmergencyModes);
   }
   raise(signal);  // the handler was reset: the signal's own action follows once this returns
@@ -136,10 +139,11 @@ void TerminalSession::applyProgramModes() const {
 }
 
 void TerminalSession::setEmergencyReset(const std::string& bytes) {
-  gEmergencyLength = 0;
-  const std::size_t length = std::min(bytes.size(), sizeof gEmergencyBytes);
-  std::memcpy(gEmergencyBytes, bytes.data(), length);
-  gEmergencyLength = static_cast<sig_atomic_t>(length);
+  const int spare = 1 - gEmergencyCurrent;
+  const std::size_t length = std::min(bytes.size(), sizeof gEmergencyBytes[spare]);
+  std::memcpy(gEmergencyBytes[spare], bytes.data(), length);
+  gEmergencyLength[spare] = static_cast<sig_atomic_t>(length);
+  gEmergencyCurrent = spare;
 }
 
 bool TerminalSession::wait(bool watchInput, std::optional<std::chrono::steady_clock::time_point> deadline) {

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,6 +139,8 @@ PtyTerminal::PtyTerminal(const PtyOptions& options) : rows_(options.rows), colum
   if (pid_ == 0) {
     char byte = 0;
     if (read(go[0], &byte, 1) != 1) _exit(125);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);  // a test that ends the program by SIGQUIT leaves no core file
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);

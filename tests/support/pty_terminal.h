@@ -5,7 +5,8 @@
 // The child starts in the constructor (forkpty) and is killed, if still running, in the destructor.
 // Output is read only inside the calls that wait (waitForText, waitQuiet, waitUntil, waitForExit,
 // pump); the accessors show the screen as of the last of them. Every wait blocks in poll with a time
-// limit; none spins. Rows and columns count from 1, as on the PC text screen.
+// limit; none spins. Rows and columns count from 1, as on the PC text screen. The child runs without
+// core dumps, in a session of its own with the pseudo-terminal as its controlling terminal.
 #pragma once
 
 #include <sys/types.h>

@@ -284,6 +284,15 @@ TEST(TerminalEndToEnd, EveryWayOutRestoresTheTerminalModes) {
   }
 }
 
+TEST(TerminalEndToEnd, CrashStillGivesTheTerminalBack) {
+  PtyTerminal terminal(probe({"crash"}));
+  EXPECT_TRUE(killedBy(terminal.waitForExit(), SIGABRT));
+  expectSameModes(terminal.modesAtStart(), terminal.modes());
+  EXPECT_TRUE(terminal.cursorVisible());
+  EXPECT_EQ(terminal.rowText(1).rfind("about to crash", 0), 0u) << terminal.screenText();
+  EXPECT_EQ(terminal.cursor(), std::make_pair(2, 1)) << "the emergency path knows the last cursor too";
+}
+
 TEST(TerminalEndToEnd, LastScreenStaysWithTheCursorBelowTheLastRowUsed) {
   PtyTerminal terminal(probe({"lines"}));
   ASSERT_TRUE(terminal.waitForText(1, "> "));

@@ -9,7 +9,9 @@
 //   scroll N       prints N numbered lines, then runs as "lines"
 //   fail           writes a line, then makes the failure report for failure 53
 //   throw          writes a line, shows it, then lets an unexpected exception out
+//   crash          writes a line, shows it, then aborts
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -83,6 +85,11 @@ void run() {
     printText("about to throw");
     updateDisplay();
     throw std::runtime_error("the probe threw");
+  }
+  if (mode == "crash") {
+    printText("about to crash");
+    updateDisplay();
+    std::abort();
   }
   echoLines();
 }
