@@ -62,8 +62,9 @@ constexpr char kAscii[] =
 
 char32_t cp437Glyph(std::uint8_t byte) { return kGlyphs[byte]; }
 
-std::string cp437Utf8(std::uint8_t byte) {
-  const char32_t c = kGlyphs[byte];
+std::string cp437Utf8(std::uint8_t byte) { return utf8Encode(kGlyphs[byte]); }
+
+std::string utf8Encode(char32_t c) {
   std::string out;
   if (c < 0x80) {
     out += static_cast<char>(c);

@@ -13,6 +13,8 @@
 char32_t cp437Glyph(std::uint8_t byte);
 // The glyph encoded in UTF-8.
 std::string cp437Utf8(std::uint8_t byte);
+// Any code point of the Basic Multilingual Plane encoded in UTF-8 (every glyph lies there).
+std::string utf8Encode(char32_t codePoint);
 // A printable ASCII character that resembles the glyph.
 char cp437Ascii(std::uint8_t byte);
 // The byte whose glyph is `codePoint`; blanks and ASCII map to themselves. None for code points that

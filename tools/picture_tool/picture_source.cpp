@@ -18,20 +18,6 @@ constexpr std::string_view kDigits = "0123456789ABCDEF";
 constexpr std::string_view kRuler =
     "#....:....1....:....2....:....3....:....4....:....5....:....6....:....7....:....8";
 
-std::string utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF. Advances `at` past the
 // sequence; none when the bytes there are no character.
@@ -77,8 +63,8 @@ std::optional<std::uint8_t> characterOf(char32_t c) {
 }
 
 std::string glyphOf(std::uint8_t byte) {
-  if (byte == 0x00) return utf8(kNullSymbol);
-  if (byte == 0xFF) return utf8(kNoBreakSymbol);
+  if (byte == 0x00) return utf8Encode(kNullSymbol);
+  if (byte == 0xFF) return utf8Encode(kNoBreakSymbol);
   return cp437Utf8(byte);
 }
 
