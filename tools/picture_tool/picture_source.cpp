@@ -18,7 +18,6 @@ constexpr std::string_view kDigits = "0123456789ABCDEF";
 constexpr std::string_view kRuler =
     "#....:....1....:....2....:....3....:....4....:....5....:....6....:....7....:....8";
 
-
 // Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF. Advances `at` past the
 // sequence; none when the bytes there are no character.
 std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& at) {
