@@ -142,16 +142,12 @@ void KeyDecoder::resolveEscape(std::vector<Key>& keys) {
   if (isPrefixOfSequence()) return;
   const FormAt at = controlSequenceForm(pending_);
   switch (at.form) {
-    case Form::kUnfinished:
-      return;
+    case Form::kUnfinished: return;
     case Form::kComplete:
       abandonEscape(at.end, keys);  // a key this viewer has no use for: swallowed whole
       return;
-    case Form::kBroken:
-      abandonEscape(at.end, keys);
-      return;
-    case Form::kOther:
-      break;
+    case Form::kBroken: abandonEscape(at.end, keys); return;
+    case Form::kOther: break;
   }
   // Esc and one byte that starts no sequence: Alt with that key, or Esc followed by it.
   if (const auto alt = altKey(pending_[1])) {

@@ -38,9 +38,9 @@ std::vector<KeySequence> readKeySequences() {
     Key key;
   };
   const Named named[] = {
-      {"kcuu1", {0, scan::kUp}},     {"kcud1", {0, scan::kDown}},     {"kcub1", {0, scan::kLeft}},
-      {"kcuf1", {0, scan::kRight}},  {"khome", {0, scan::kHome}},     {"kend", {0, scan::kEnd}},
-      {"kpp", {0, scan::kPageUp}},   {"knp", {0, scan::kPageDown}},   {"kich1", {0, scan::kInsert}},
+      {"kcuu1", {0, scan::kUp}},     {"kcud1", {0, scan::kDown}},   {"kcub1", {0, scan::kLeft}},
+      {"kcuf1", {0, scan::kRight}},  {"khome", {0, scan::kHome}},   {"kend", {0, scan::kEnd}},
+      {"kpp", {0, scan::kPageUp}},   {"knp", {0, scan::kPageDown}}, {"kich1", {0, scan::kInsert}},
       {"kdch1", {0, scan::kDelete}},
   };
   std::vector<KeySequence> keys;

@@ -208,7 +208,9 @@ class TerminalPlatform final : public Platform {
 
 constexpr const char* kProgramName = "hintview";
 
-void complain(const std::string& sentence) { std::fprintf(stderr, "%s: %s\n", kProgramName, sentence.c_str()); }
+void complain(const std::string& sentence) {
+  std::fprintf(stderr, "%s: %s\n", kProgramName, sentence.c_str());
+}
 
 }  // namespace
 

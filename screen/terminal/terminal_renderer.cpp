@@ -68,8 +68,8 @@ std::string TerminalRenderer::render(const ScreenUpdate& update, bool bell) {
   }
   const bool rowsKnown = std::none_of(shadow_.begin(), shadow_.begin() + (kScreenRows - 1) * kScreenColumns,
                                       [](int cell) { return cell == kUnknown; });
-  const bool canScroll = !caps_.changeScrollRegion.empty() &&
-                         (!caps_.scrollForward.empty() || !caps_.scrollForwardMany.empty());
+  const bool canScroll =
+      !caps_.changeScrollRegion.empty() && (!caps_.scrollForward.empty() || !caps_.scrollForwardMany.empty());
   if (update.scrolledLines >= 1 && update.scrolledLines < kScreenRows - 1 && rowsKnown && canScroll) {
     scroll(update.scrolledLines, out);
   }
@@ -108,7 +108,9 @@ void TerminalRenderer::drawRow(const ScreenUpdate& update, int row, std::string&
     const auto at = static_cast<std::size_t>((row * kScreenColumns + column) * 2);
     return std::pair<std::uint8_t, std::uint8_t>{update.cells[at], update.cells[at + 1]};
   };
-  const auto shadowOf = [&](int column) { return shadow_[static_cast<std::size_t>(row * kScreenColumns + column)]; };
+  const auto shadowOf = [&](int column) {
+    return shadow_[static_cast<std::size_t>(row * kScreenColumns + column)];
+  };
   for (int column = 0; column < kScreenColumns; ++column) {
     const auto [character, attribute] = cellAt(column);
     if (shadowOf(column) == (character | attribute << 8)) continue;

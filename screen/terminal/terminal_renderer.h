@@ -21,24 +21,24 @@
 // Terminfo's strings for what the renderer does, in terminfo's own notation (parameters as %p1%d,
 // padding as $<n>); an empty string is a capability the terminal lacks.
 struct TerminalCapabilities {
-  std::string cursorAddress;      // cup
+  std::string cursorAddress;       // cup
   std::string changeScrollRegion;  // csr
-  std::string scrollForward;      // ind
-  std::string scrollForwardMany;  // indn
-  std::string clearScreen;        // clear
-  std::string setForeground;      // setaf (ANSI colour order)
-  std::string setBackground;      // setab
-  std::string setForegroundPc;    // setf (the PC's colour order), used when setaf is missing
-  std::string setBackgroundPc;    // setb
-  std::string bold;               // bold
-  std::string blink;              // blink
-  std::string resetAttributes;    // sgr0
-  std::string cursorInvisible;    // civis
-  std::string cursorNormal;       // cnorm
-  std::string bell;               // bel
-  int colours = 0;                // colors
-  bool autoMargins = false;       // am
-  bool newlineGlitch = false;     // xenl: a write into the last column leaves the cursor there
+  std::string scrollForward;       // ind
+  std::string scrollForwardMany;   // indn
+  std::string clearScreen;         // clear
+  std::string setForeground;       // setaf (ANSI colour order)
+  std::string setBackground;       // setab
+  std::string setForegroundPc;     // setf (the PC's colour order), used when setaf is missing
+  std::string setBackgroundPc;     // setb
+  std::string bold;                // bold
+  std::string blink;               // blink
+  std::string resetAttributes;     // sgr0
+  std::string cursorInvisible;     // civis
+  std::string cursorNormal;        // cnorm
+  std::string bell;                // bel
+  int colours = 0;                 // colors
+  bool autoMargins = false;        // am
+  bool newlineGlitch = false;      // xenl: a write into the last column leaves the cursor there
 };
 
 // The colour number that the terminal gives to PC colour 0 to 7 in the ANSI order.
@@ -94,10 +94,10 @@ class TerminalRenderer {
   bool utf8_;
   int terminalRows_ = kScreenRows;
   int terminalColumns_ = kScreenColumns;
-  bool cleared_ = false;                 // the whole terminal was cleared since it was forgotten
-  std::array<int, kCells> shadow_{};     // character | attribute << 8, or kUnknown
-  int cursorRow_ = kUnknown;             // 0-based position of the terminal's cursor
+  bool cleared_ = false;              // the whole terminal was cleared since it was forgotten
+  std::array<int, kCells> shadow_{};  // character | attribute << 8, or kUnknown
+  int cursorRow_ = kUnknown;          // 0-based position of the terminal's cursor
   int cursorColumn_ = kUnknown;
-  int attribute_ = kUnknown;             // the PC attribute the terminal writes with
-  int cursorShown_ = kUnknown;           // 1 shown, 0 hidden
+  int attribute_ = kUnknown;    // the PC attribute the terminal writes with
+  int cursorShown_ = kUnknown;  // 1 shown, 0 hidden
 };

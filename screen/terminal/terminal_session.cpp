@@ -52,8 +52,8 @@ void emergencyRestore(int signal) {
   if (gEmergencyArmed) {
     gEmergencyArmed = 0;
     const int current = gEmergencyCurrent;
-    [[maybe_unused]] const auto written = ::write(gEmergencyOut, gEmergencyBytes[current],
-                                                  static_cast<std::size_t>(gEmergencyLength[current]));
+    [[maybe_unused]] const auto written =
+        ::write(gEmergencyOut, gEmergencyBytes[current], static_cast<std::size_t>(gEmergencyLength[current]));
     tcsetattr(gEmergencyIn, TCSANOW, &gEmergencyModes);
   }
   raise(signal);  // the handler was reset: the signal's own action follows once this returns
@@ -221,7 +221,7 @@ void TerminalSession::suspend() {
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, SIGTSTP);
-  raise(SIGTSTP);                             // pending while blocked ...
+  raise(SIGTSTP);                            // pending while blocked ...
   sigprocmask(SIG_UNBLOCK, &only, nullptr);  // ... and the process stops here until it is continued
   sigprocmask(SIG_BLOCK, &only, nullptr);
   sigaction(SIGTSTP, &ours, nullptr);

@@ -94,7 +94,8 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 struct PtyCallbacks {
   static int termProp(VTermProp prop, VTermValue* value, void* user) {
-    if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<PtyTerminal*>(user)->cursorVisible_ = value->boolean != 0;
+    if (prop == VTERM_PROP_CURSORVISIBLE)
+      static_cast<PtyTerminal*>(user)->cursorVisible_ = value->boolean != 0;
     return 1;
   }
   static int bell(void* user) {

@@ -62,10 +62,10 @@ class PtyTerminal {
   int columns() const { return columns_; }
 
   // --- The screen ---
-  char32_t cell(int row, int column) const;  // a blank for an empty cell
+  char32_t cell(int row, int column) const;         // a blank for an empty cell
   std::string cellText(int row, int column) const;  // the same in UTF-8
-  std::string rowText(int row) const;  // the whole row in UTF-8, trailing blanks included
-  std::string screenText() const;      // every row, each followed by a line feed
+  std::string rowText(int row) const;               // the whole row in UTF-8, trailing blanks included
+  std::string screenText() const;                   // every row, each followed by a line feed
   TerminalColour foreground(int row, int column) const;
   TerminalColour background(int row, int column) const;
   std::optional<int> pcForeground(int row, int column) const { return pcColour(foreground(row, column)); }

@@ -46,6 +46,7 @@ struct OneKey {
 };
 
 const std::vector<OneKey>& oneKeyCases() {
+  // "\033" is Esc where a hex escape would swallow the letter or digit after it.
   static const std::vector<OneKey> cases = {
       {"letter", "a", character('a')},
       {"capital", "Z", character('Z')},
@@ -90,14 +91,14 @@ const std::vector<OneKey>& oneKeyCases() {
       {"F12", "\x1b[24~", extended(0x86)},
       {"Alt+Q", "\x1bq", extended(0x10)},
       {"Alt+P", "\x1bp", extended(0x19)},
-      {"Alt+A", "\x1b" "a", extended(0x1E)},
+      {"Alt+A", "\033a", extended(0x1E)},
       {"Alt+L", "\x1bl", extended(0x26)},
       {"Alt+Z", "\x1bz", extended(0x2C)},
       {"Alt+M", "\x1bm", extended(0x32)},
       {"Alt with a capital", "\x1bQ", extended(0x10)},
-      {"Alt+1", "\x1b" "1", extended(0x78)},
-      {"Alt+9", "\x1b" "9", extended(0x80)},
-      {"Alt+0", "\x1b" "0", extended(0x81)},
+      {"Alt+1", "\0331", extended(0x78)},
+      {"Alt+9", "\0339", extended(0x80)},
+      {"Alt+0", "\0330", extended(0x81)},
   };
   return cases;
 }
@@ -144,9 +145,9 @@ TEST(KeyDecoder, UnfinishedSequenceAtTheTimeOutIsEscAndItsBytes) {
     const char* bytes;
     const char* keys;
   } cases[] = {
-      {"\x1b[", "1B:00 5B:00"},            // Esc, then [
-      {"\x1b[1", "1B:00 5B:00 31:00"},     // an arrow cut short
-      {"\x1bO", "00:18"},                  // Alt+O: Esc O also begins SS3 forms
+      {"\x1b[", "1B:00 5B:00"},         // Esc, then [
+      {"\x1b[1", "1B:00 5B:00 31:00"},  // an arrow cut short
+      {"\x1bO", "00:18"},               // Alt+O: Esc O also begins SS3 forms
       {"\x1b[[", "1B:00 5B:00 5B:00"},
   };
   for (const Case& c : cases) {
@@ -183,11 +184,8 @@ TEST(KeyDecoder, UnknownEscapeSequencesAreSwallowedWhole) {
     const char* name;
     const char* bytes;
   } cases[] = {
-      {"Ctrl+Up", "\x1b[1;5Ax"},
-      {"Shift+F1", "\x1b[1;2Px"},
-      {"unknown SS3", "\x1bOwx"},
-      {"unknown tilde key", "\x1b[99~x"},
-      {"focus report", "\x1b[Ix"},
+      {"Ctrl+Up", "\x1b[1;5Ax"},          {"Shift+F1", "\x1b[1;2Px"},  {"unknown SS3", "\x1bOwx"},
+      {"unknown tilde key", "\x1b[99~x"}, {"focus report", "\x1b[Ix"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,15 +207,39 @@ TEST(KeyDecoder, InvalidUtf8IsDroppedAndWhatFollowsSurvives) {
     std::string bytes;
     const char* keys;
   } cases[] = {
-      {"stray continuation byte", "\x80" "a", "61:00"},
-      {"character cut short by a letter", "\xC3" "a", "61:00"},
+      {"stray continuation byte",
+       "\x80"
+       "a",
+       "61:00"},
+      {"character cut short by a letter",
+       "\xC3"
+       "a",
+       "61:00"},
       {"character cut short by Esc", "\xE2\x96\x1b[A", "00:48"},
-      {"overlong slash", "\xC0\xAF" "b", "62:00"},
-      {"overlong in three bytes", "\xE0\x80\xAF" "b", "62:00"},
-      {"surrogate", "\xED\xA0\x80" "c", "63:00"},
-      {"beyond Unicode", "\xF4\x90\x80\x80" "d", "64:00"},
-      {"byte that never starts a character", "\xFF" "e", "65:00"},
-      {"character code page 437 lacks", "\xE2\x82\xAC" "f", "66:00"},  // the euro sign
+      {"overlong slash",
+       "\xC0\xAF"
+       "b",
+       "62:00"},
+      {"overlong in three bytes",
+       "\xE0\x80\xAF"
+       "b",
+       "62:00"},
+      {"surrogate",
+       "\xED\xA0\x80"
+       "c",
+       "63:00"},
+      {"beyond Unicode",
+       "\xF4\x90\x80\x80"
+       "d",
+       "64:00"},
+      {"byte that never starts a character",
+       "\xFF"
+       "e",
+       "65:00"},
+      {"character code page 437 lacks",
+       "\xE2\x82\xAC"
+       "f",
+       "66:00"},  // the euro sign
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,7 +257,10 @@ TEST(KeyDecoder, EraseCharacterOfTheTerminalIsBackspace) {
 
 TEST(KeyDecoder, Latin1BytesWhereTheLocaleIsNotUtf8) {
   KeyDecoder keys = decoder({}, kNoErase, false);
-  EXPECT_EQ(show(decodeAll(keys, "\xE4\xE9" "a")), "84:00 82:00 61:00");
+  EXPECT_EQ(show(decodeAll(keys,
+                           "\xE4\xE9"
+                           "a")),
+            "84:00 82:00 61:00");
 }
 
 TEST(KeyDecoder, TerminfoEntriesComeFirstAndSingleBytesAreIgnored) {

@@ -1,11 +1,10 @@
 // The real terminal end to end: the probe program (terminal_probe.cpp) runs in a pseudo-terminal and
 // the screen is read back through libvterm, cell by cell, with its colours.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
@@ -62,8 +61,8 @@ class TempFolder {
   ~TempFolder() { std::filesystem::remove_all(path_); }
   std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
     const auto file = path_ / name;
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return file.string();
   }
 
@@ -76,7 +75,8 @@ ScreenMemory allBytesPicture() {
   ScreenMemory memory{};
   for (int cell = 0; cell < kScreenRows * kScreenColumns; ++cell) {
     memory[static_cast<std::size_t>(cell * 2)] = static_cast<std::uint8_t>(cell % 256);
-    memory[static_cast<std::size_t>(cell * 2 + 1)] = static_cast<std::uint8_t>((cell % 16) | ((cell / 16) % 16) << 4);
+    memory[static_cast<std::size_t>(cell * 2 + 1)] =
+        static_cast<std::uint8_t>((cell % 16) | ((cell / 16) % 16) << 4);
   }
   return memory;
 }
@@ -133,9 +133,9 @@ TEST(TerminalEndToEnd, EightColoursAndNoUtf8) {
     EXPECT_EQ(terminal.pcForeground(1, e.column), e.foreground) << "bright colours as bold of the dark ones";
     EXPECT_EQ(terminal.bold(1, e.column), e.bold);
   }
-  EXPECT_TRUE(std::none_of(terminal.output().begin(), terminal.output().end(),
-                           [](char c) { return (c & 0x80) != 0; }))
-      << "no UTF-8 reaches a terminal whose locale lacks it";
+  EXPECT_TRUE(std::none_of(terminal.output().begin(), terminal.output().end(), [](char c) {
+    return (c & 0x80) != 0;
+  })) << "no UTF-8 reaches a terminal whose locale lacks it";
 }
 
 TEST(TerminalEndToEnd, KeysReachTheProgramAsPcKeys) {
@@ -158,7 +158,10 @@ TEST(TerminalEndToEnd, KeysReachTheProgramAsPcKeys) {
       {"Delete", "\x1b[3~", "key 00 53"},
       {"F1", "\x1bOP", "key 00 3B"},
       {"F12", "\x1b[24~", "key 00 86"},
-      {"Alt+A", "\x1b" "a", "key 00 1E"},
+      {"Alt+A",
+       "\x1b"
+       "a",
+       "key 00 1E"},
       {"Esc alone", "\x1b", "key 1B 00"},
   };
   PtyTerminal terminal(probe({"keys"}));
@@ -181,7 +184,10 @@ TEST(TerminalEndToEnd, TypedEditsAtAPrompt) {
     std::string keys;
     const char* line;
   } cases[] = {
-      {"Backspace takes the last character", "ab\x7F" "c\r", "[61 63]"},
+      {"Backspace takes the last character",
+       "ab\x7F"
+       "c\r",
+       "[61 63]"},
       {"Left arrow as Backspace", "ab\x1b[Dc\r", "[61 63]"},
       {"Up arrow gives a blank cell", "a\x1b[Ab\r", "[61 00 62]"},
       {"an accented letter", "\xC3\xA9\r", "[82]"},
@@ -464,7 +470,8 @@ TEST(TerminalEndToEnd, NotATerminal) {
   const auto readAll = [](int fd) {
     std::string text;
     char buffer[256];
-    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<std::size_t>(got));
     close(fd);
     return text;
   };

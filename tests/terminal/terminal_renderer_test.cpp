@@ -48,7 +48,7 @@ class Emulator {
   Emulator(int rows = kScreenRows, int columns = kScreenColumns)
       : vt_(vterm_new(rows, columns), vterm_free), screen_(vterm_obtain_screen(vt_.get())) {
     vterm_set_utf8(vt_.get(), 1);
-    static const VTermScreenCallbacks callbacks = {nullptr, nullptr, nullptr, &Emulator::termProp,
+    static const VTermScreenCallbacks callbacks = {nullptr,         nullptr, nullptr, &Emulator::termProp,
                                                    &Emulator::bell, nullptr, nullptr, nullptr};
     vterm_screen_set_callbacks(screen_, &callbacks, this);
     vterm_screen_reset(screen_, 1);
@@ -104,7 +104,8 @@ ScreenMemory filled(std::uint8_t character, std::uint8_t attribute) {
 
 void put(ScreenMemory& memory, int row, int column, std::string_view text, std::uint8_t attribute = 0x07) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto at = static_cast<std::size_t>(((row - 1) * kScreenColumns + column - 1 + static_cast<int>(i)) * 2);
+    const auto at =
+        static_cast<std::size_t>(((row - 1) * kScreenColumns + column - 1 + static_cast<int>(i)) * 2);
     memory[at] = static_cast<std::uint8_t>(text[i]);
     memory[at + 1] = attribute;
   }
@@ -278,7 +279,8 @@ TEST(TerminalRenderer, ScrollMovesTheTerminalsLinesWithinRows1To24) {
     if (!c.withMany) caps.scrollForwardMany.clear();
     TerminalRenderer renderer(caps, true);
     ScreenMemory memory = filled(' ', 0x07);
-    for (int row = 1; row <= 25; ++row) put(memory, row, 1, "row " + std::to_string(row) + std::string(60, '.'));
+    for (int row = 1; row <= 25; ++row)
+      put(memory, row, 1, "row " + std::to_string(row) + std::string(60, '.'));
     Emulator terminal;
     terminal.write(renderer.render(updateOf(memory)));
 
