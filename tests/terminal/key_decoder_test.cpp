@@ -207,39 +207,15 @@ TEST(KeyDecoder, InvalidUtf8IsDroppedAndWhatFollowsSurvives) {
     std::string bytes;
     const char* keys;
   } cases[] = {
-      {"stray continuation byte",
-       "\x80"
-       "a",
-       "61:00"},
-      {"character cut short by a letter",
-       "\xC3"
-       "a",
-       "61:00"},
+      {"stray continuation byte", "\200a", "61:00"},
+      {"character cut short by a letter", "\303a", "61:00"},
       {"character cut short by Esc", "\xE2\x96\x1b[A", "00:48"},
-      {"overlong slash",
-       "\xC0\xAF"
-       "b",
-       "62:00"},
-      {"overlong in three bytes",
-       "\xE0\x80\xAF"
-       "b",
-       "62:00"},
-      {"surrogate",
-       "\xED\xA0\x80"
-       "c",
-       "63:00"},
-      {"beyond Unicode",
-       "\xF4\x90\x80\x80"
-       "d",
-       "64:00"},
-      {"byte that never starts a character",
-       "\xFF"
-       "e",
-       "65:00"},
-      {"character code page 437 lacks",
-       "\xE2\x82\xAC"
-       "f",
-       "66:00"},  // the euro sign
+      {"overlong slash", "\300\257b", "62:00"},
+      {"overlong in three bytes", "\340\200\257b", "62:00"},
+      {"surrogate", "\355\240\200c", "63:00"},
+      {"beyond Unicode", "\364\220\200\200d", "64:00"},
+      {"byte that never starts a character", "\377e", "65:00"},
+      {"character code page 437 lacks", "\342\202\254f", "66:00"},  // the euro sign
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -158,10 +158,7 @@ TEST(TerminalEndToEnd, KeysReachTheProgramAsPcKeys) {
       {"Delete", "\x1b[3~", "key 00 53"},
       {"F1", "\x1bOP", "key 00 3B"},
       {"F12", "\x1b[24~", "key 00 86"},
-      {"Alt+A",
-       "\x1b"
-       "a",
-       "key 00 1E"},
+      {"Alt+A", "\033a", "key 00 1E"},
       {"Esc alone", "\x1b", "key 1B 00"},
   };
   PtyTerminal terminal(probe({"keys"}));
