@@ -233,10 +233,7 @@ TEST(KeyDecoder, EraseCharacterOfTheTerminalIsBackspace) {
 
 TEST(KeyDecoder, Latin1BytesWhereTheLocaleIsNotUtf8) {
   KeyDecoder keys = decoder({}, kNoErase, false);
-  EXPECT_EQ(show(decodeAll(keys,
-                           "\xE4\xE9"
-                           "a")),
-            "84:00 82:00 61:00");
+  EXPECT_EQ(show(decodeAll(keys, "\344\351a")), "84:00 82:00 61:00");
 }
 
 TEST(KeyDecoder, TerminfoEntriesComeFirstAndSingleBytesAreIgnored) {

@@ -181,10 +181,7 @@ TEST(TerminalEndToEnd, TypedEditsAtAPrompt) {
     std::string keys;
     const char* line;
   } cases[] = {
-      {"Backspace takes the last character",
-       "ab\x7F"
-       "c\r",
-       "[61 63]"},
+      {"Backspace takes the last character", "ab\177c\r", "[61 63]"},
       {"Left arrow as Backspace", "ab\x1b[Dc\r", "[61 63]"},
       {"Up arrow gives a blank cell", "a\x1b[Ab\r", "[61 00 62]"},
       {"an accented letter", "\xC3\xA9\r", "[82]"},
