@@ -1,0 +1,108 @@
+// The cell-to-terminal update with an xterm's strings, written out so that the figures do not depend
+// on the machine's terminfo: a whole screen drawn afresh, one line changed, one line scrolled in.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+
+#include "screen/platform.h"
+#include "screen/terminal/terminal_renderer.h"
+
+namespace {
+
+TerminalCapabilities xtermCapabilities() {
+  TerminalCapabilities caps;
+  caps.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
+  caps.changeScrollRegion = "\x1b[%i%p1%d;%p2%dr";
+  caps.scrollForward = "\n";
+  caps.scrollForwardMany = "\x1b[%p1%dS";
+  caps.clearScreen = "\x1b[H\x1b[2J";
+  caps.setForeground = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+  caps.setBackground = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+  caps.bold = "\x1b[1m";
+  caps.blink = "\x1b[5m";
+  caps.resetAttributes = "\x1b(B\x1b[m";
+  caps.cursorInvisible = "\x1b[?25l";
+  caps.cursorNormal = "\x1b[?12l\x1b[?25h";
+  caps.bell = "\x07";
+  caps.colours = 256;
+  caps.autoMargins = true;
+  caps.newlineGlitch = true;
+  return caps;
+}
+
+constexpr std::string_view kText =
+    "Garrow is not greedy; he is frantic. Ask him about the raid and listen to what he keeps coming back "
+    "to. His apprentice Wren went missing in the fire, and he can think of nothing else. \xB0\xB1\xB2\xDB";
+
+// Row `row` of a browser-like screen: words in light green, a yellow letter at the start.
+void fillRow(ScreenMemory& memory, int row, std::size_t seed) {
+  for (int column = 0; column < kScreenColumns; ++column) {
+    const auto at = static_cast<std::size_t>((row * kScreenColumns + column) * 2);
+    memory[at] = static_cast<std::uint8_t>(kText[(seed + static_cast<std::size_t>(column)) % kText.size()]);
+    memory[at + 1] = column == 0 ? 0x0E : 0x0A;
+  }
+}
+
+ScreenMemory textScreen(std::size_t seed) {
+  ScreenMemory memory{};
+  for (int row = 0; row < kScreenRows; ++row) fillRow(memory, row, seed + static_cast<std::size_t>(row) * 7);
+  return memory;
+}
+
+void countBytes(benchmark::State& state, std::size_t bytes) {
+  state.counters["bytes_per_update"] =
+      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+
+void BM_RenderFullRedraw(benchmark::State& state) {
+  TerminalRenderer renderer(xtermCapabilities(), true);
+  const ScreenMemory memory = textScreen(0);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    renderer.invalidate();
+    const std::string out = renderer.render({memory, 25, 1, false, 0});
+    bytes += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  countBytes(state, bytes);
+}
+BENCHMARK(BM_RenderFullRedraw);
+
+void BM_RenderOneLineChanged(benchmark::State& state) {
+  TerminalRenderer renderer(xtermCapabilities(), true);
+  ScreenMemory screens[2] = {textScreen(0), textScreen(0)};
+  fillRow(screens[1], 12, 3);
+  renderer.render({screens[0], 25, 1, true, 0});
+  std::size_t bytes = 0;
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    const std::string out = renderer.render({screens[++turn % 2], 13, 1, true, 0});
+    bytes += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  countBytes(state, bytes);
+}
+BENCHMARK(BM_RenderOneLineChanged);
+
+// Rows 1 to 24 move up by one and a new line comes in at row 24, as output at the bottom does; the
+// move of the cells in memory is part of each iteration.
+void BM_RenderScrollOneLine(benchmark::State& state) {
+  TerminalRenderer renderer(xtermCapabilities(), true);
+  ScreenMemory memory = textScreen(0);
+  renderer.render({memory, 24, 1, true, 0});
+  constexpr auto kRowBytes = static_cast<std::ptrdiff_t>(kScreenColumns * 2);
+  std::size_t bytes = 0;
+  std::size_t line = 0;
+  for (auto _ : state) {
+    std::copy(memory.begin() + kRowBytes, memory.begin() + 24 * kRowBytes, memory.begin());
+    fillRow(memory, 23, ++line * 11);
+    const std::string out = renderer.render({memory, 24, 1, true, 1});
+    bytes += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  countBytes(state, bytes);
+}
+BENCHMARK(BM_RenderScrollOneLine);
+
+}  // namespace
