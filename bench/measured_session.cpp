@@ -30,6 +30,7 @@ MeasuredSession::MeasuredSession(const PtyOptions& options, const Drawn& drawn, 
   startup_.latencyMs = millisecondsBetween(started_, last);
   startup_.bytes = terminal_.bytesReceived();
   startup_.chunks = terminal_.chunksReceived();
+  startup_.output = terminal_.output();
   startup_.writeCalls = readProcessStats(terminal_.pid()).writeCalls;
   countChanges(blank, startup_);
 }
@@ -85,6 +86,7 @@ KeyUpdate MeasuredSession::measureKey(std::string_view key, bool last) {
   if (settled) update.latencyMs = millisecondsBetween(sent, *settled);
   update.bytes = terminal_.bytesReceived() - bytesBefore;
   update.chunks = terminal_.chunksReceived() - chunksBefore;
+  update.output = terminal_.output().substr(bytesBefore);
   if (last && terminal_.exited()) {
     constexpr long kOwnWrites = 1;
     const long programTotal = writeCallsWithReapedChildren() - reapedBefore - kOwnWrites;

@@ -25,6 +25,7 @@ struct KeyUpdate {
   long writeCalls = -1;         // made by the program, as the kernel counts them
   std::size_t changedCells = 0;  // cells whose glyph, colours or attributes differ afterwards
   std::size_t glyphBytes = 0;   // the UTF-8 bytes of the glyphs of those cells
+  std::string output;           // the bytes themselves
 };
 
 // What the program used while no key came.

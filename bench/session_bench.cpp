@@ -3,6 +3,7 @@
 // ...) so that whatever else the machine does falls on both alike.
 //
 //   session_bench [--rounds N] [--quiet-ms Q] [--idle-ms I] [--program PATH] [--pictures DIR] [--less PATH]
+//                 [--dump-updates DIR]
 //
 // The program and its pictures default to the build folder this benchmark sits in (<build>/hintview,
 // <build>/pictures). Prints a table, then key=value lines, then each goal as pass or fail; the exit
@@ -49,6 +50,7 @@ struct Settings {
   std::string program;
   std::string pictures;
   std::string less;
+  std::string dumpFolder;  // where each of the viewer's updates of the first round is written, if given
 };
 
 // One session of one program.
@@ -90,6 +92,7 @@ Settings readSettings(int argc, char** argv) {
     else if (name == "--program") settings.program = value;
     else if (name == "--pictures") settings.pictures = value;
     else if (name == "--less") settings.less = value;
+    else if (name == "--dump-updates") settings.dumpFolder = value;
     else throw std::runtime_error("unknown option " + name);
   }
   if (argc % 2 == 0) throw std::runtime_error(std::string("option ") + argv[argc - 1] + " without a value");
@@ -181,6 +184,23 @@ Run runLess(const Settings& settings, const fs::path& file) {
   return run;
 }
 
+std::vector<KeyUpdate> updatesOf(const Run& run) {
+  std::vector<KeyUpdate> updates{run.startup};
+  updates.insert(updates.end(), run.keys.begin(), run.keys.end());
+  return updates;
+}
+
+// The bytes of each update of `run`, one file each, numbered in order, for a look at what they hold.
+void dumpUpdates(const Run& run, const fs::path& folder) {
+  fs::create_directories(folder);
+  int number = 0;
+  for (const KeyUpdate& update : updatesOf(run)) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%02d.bytes", number++);
+    std::ofstream(folder / name, std::ios::binary) << update.output;
+  }
+}
+
 // --- The figures ---
 
 struct Figures {
@@ -198,12 +218,6 @@ struct Figures {
   double idleSeconds = 0;
   long peakResidentKb = -1;  // the highest of the rounds
 };
-
-std::vector<KeyUpdate> updatesOf(const Run& run) {
-  std::vector<KeyUpdate> updates{run.startup};
-  updates.insert(updates.end(), run.keys.begin(), run.keys.end());
-  return updates;
-}
 
 Figures figuresOf(const std::vector<Run>& runs) {
   Figures f;
@@ -368,6 +382,7 @@ int main(int argc, char** argv) {
       lessRuns.push_back(runLess(settings, file));
     }
     fs::remove_all(folder);
+    if (!settings.dumpFolder.empty()) dumpUpdates(viewerRuns.front(), settings.dumpFolder);
     const Figures viewer = figuresOf(viewerRuns);
     const Figures less = figuresOf(lessRuns);
     printTable(viewer, less);
