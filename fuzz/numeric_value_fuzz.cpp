@@ -73,7 +73,8 @@ class Big {
   void subtract(const Big& other) {
     std::int64_t borrow = 0;
     for (std::size_t i = 0; i < limbs_.size(); ++i) {
-      std::int64_t difference = std::int64_t{limbs_[i]} - borrow - (i < other.limbs_.size() ? other.limbs_[i] : 0);
+      const std::int64_t subtrahend = i < other.limbs_.size() ? other.limbs_[i] : 0;
+      std::int64_t difference = std::int64_t{limbs_[i]} - borrow - subtrahend;
       borrow = difference < 0 ? 1 : 0;
       if (difference < 0) difference += std::int64_t{1} << 32;
       limbs_[i] = static_cast<std::uint32_t>(difference);
