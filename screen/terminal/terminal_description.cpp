@@ -12,10 +12,15 @@ std::string stringCapability(const char* name) { return terminfo::text(name); }
 TerminalCapabilities readCapabilities() {
   TerminalCapabilities caps;
   caps.cursorAddress = stringCapability("cup");
+  caps.cursorRightMany = stringCapability("cuf");
+  caps.carriageReturn = stringCapability("cr");
+  caps.cursorDown = stringCapability("cud1");
   caps.changeScrollRegion = stringCapability("csr");
   caps.scrollForward = stringCapability("ind");
   caps.scrollForwardMany = stringCapability("indn");
   caps.clearScreen = stringCapability("clear");
+  caps.clearToLineEnd = stringCapability("el");
+  caps.eraseCharacters = stringCapability("ech");
   caps.setForeground = stringCapability("setaf");
   caps.setBackground = stringCapability("setab");
   caps.setForegroundPc = stringCapability("setf");
@@ -29,6 +34,7 @@ TerminalCapabilities readCapabilities() {
   caps.colours = std::max(0, terminfo::number("colors"));
   caps.autoMargins = terminfo::flag("am");
   caps.newlineGlitch = terminfo::flag("xenl");
+  caps.backColourErase = terminfo::flag("bce");
   return caps;
 }
 

@@ -52,7 +52,7 @@ void TerminalRenderer::setTerminalSize(int rows, int columns) {
 void TerminalRenderer::invalidate() {
   cleared_ = false;
   shadow_.fill(kUnknown);
-  cursorRow_ = cursorColumn_ = kUnknown;
+  forgetCursor();
   attribute_ = kUnknown;
   cursorShown_ = kUnknown;
 }
@@ -63,7 +63,7 @@ std::string TerminalRenderer::render(const ScreenUpdate& update, bool bell) {
     out += expandCapability(caps_.resetAttributes);
     out += expandCapability(caps_.clearScreen);
     attribute_ = kUnknown;
-    cursorRow_ = cursorColumn_ = kUnknown;
+    forgetCursor();
     cleared_ = true;
   }
   const bool rowsKnown = std::none_of(shadow_.begin(), shadow_.begin() + (kScreenRows - 1) * kScreenColumns,
@@ -84,7 +84,7 @@ std::string TerminalRenderer::render(const ScreenUpdate& update, bool bell) {
 void TerminalRenderer::scroll(int lines, std::string& out) {
   constexpr int kWindowRows = kScreenRows - 1;
   out += expandCapability(caps_.changeScrollRegion, 0, kWindowRows - 1);
-  cursorRow_ = cursorColumn_ = kUnknown;  // setting the region homes the cursor on many terminals
+  forgetCursor();  // setting the region homes the cursor on many terminals
   moveTo(kWindowRows - 1, 0, out);
   if (lines > 1 && !caps_.scrollForwardMany.empty()) {
     out += expandCapability(caps_.scrollForwardMany, lines);
@@ -92,7 +92,7 @@ void TerminalRenderer::scroll(int lines, std::string& out) {
     for (int i = 0; i < lines; ++i) out += expandCapability(caps_.scrollForward);
   }
   resetScrollRegion(out);
-  cursorRow_ = cursorColumn_ = kUnknown;
+  forgetCursor();
   const auto rowStart = [](int row) { return row * kScreenColumns; };
   std::copy(shadow_.begin() + rowStart(lines), shadow_.begin() + rowStart(kWindowRows), shadow_.begin());
   std::fill(shadow_.begin() + rowStart(kWindowRows - lines), shadow_.begin() + rowStart(kWindowRows),
@@ -108,20 +108,25 @@ void TerminalRenderer::drawRow(const ScreenUpdate& update, int row, std::string&
     const auto at = static_cast<std::size_t>((row * kScreenColumns + column) * 2);
     return std::pair<std::uint8_t, std::uint8_t>{update.cells[at], update.cells[at + 1]};
   };
-  const auto shadowOf = [&](int column) {
-    return shadow_[static_cast<std::size_t>(row * kScreenColumns + column)];
-  };
+  const auto shadowOf = [&](int column) { return shadow_[static_cast<std::size_t>(row * kScreenColumns + column)]; };
   for (int column = 0; column < kScreenColumns; ++column) {
     const auto [character, attribute] = cellAt(column);
     if (shadowOf(column) == (character | attribute << 8)) continue;
-    // A short run of unchanged cells in the current attribute is cheaper to write again than to jump.
+    if (const int run = blankRun(update, row, column); run > 0 && eraseBlanks(update, row, column, run, out)) {
+      column += run - 1;
+      continue;
+    }
+    // A short run of unchanged cells in the current attribute can be cheaper to write again than to
+    // jump over.
     const int gap = column - cursorColumn_;
     if (cursorRow_ == row && gap > 0 && gap <= kLongestRewrite) {
       bool sameAttribute = true;
+      std::size_t rewriteBytes = 0;
       for (int between = cursorColumn_; between < column; ++between) {
         sameAttribute = sameAttribute && cellAt(between).second == attribute_;
+        rewriteBytes += utf8_ ? cp437Utf8(cellAt(between).first).size() : 1;
       }
-      if (sameAttribute) {
+      if (sameAttribute && rewriteBytes <= cheapestMove(row, column).size()) {
         for (int between = cursorColumn_; between < column; ++between) {
           drawCell(row, between, cellAt(between).first, cellAt(between).second, out);
         }
@@ -131,31 +136,117 @@ void TerminalRenderer::drawRow(const ScreenUpdate& update, int row, std::string&
   }
 }
 
+// The number of blanks of one attribute, one that an erase reproduces, from `column` on; 0 when the
+// terminal cannot erase that way. Without back colour erase the erased cells would take the
+// terminal's own background; on a wider terminal an erase to the end of the line would reach past
+// the screen.
+int TerminalRenderer::blankRun(const ScreenUpdate& update, int row, int column) const {
+  if (!caps_.backColourErase || terminalColumns_ != kScreenColumns) return 0;
+  const auto at = [&](int c) { return static_cast<std::size_t>((row * kScreenColumns + c) * 2); };
+  const std::uint8_t attribute = update.cells[at(column) + 1];
+  if (!erasesAlike(attribute)) return 0;
+  int end = column;
+  while (end < kScreenColumns && cp437Glyph(update.cells[at(end)]) == U' ' && update.cells[at(end) + 1] == attribute) {
+    ++end;
+  }
+  return end - column;
+}
+
+// Erases the `length` blanks from `column` on where that takes fewer bytes than writing them; the
+// cursor stays at `column`. False when they are better written.
+bool TerminalRenderer::eraseBlanks(const ScreenUpdate& update, int row, int column, int length,
+                                   std::string& out) {
+  const bool toLineEnd = column + length == kScreenColumns && !caps_.clearToLineEnd.empty();
+  std::string erase;
+  std::size_t cost = 0;
+  if (toLineEnd) {
+    erase = expandCapability(caps_.clearToLineEnd);
+    cost = erase.size();
+  } else if (!caps_.eraseCharacters.empty()) {
+    erase = expandCapability(caps_.eraseCharacters, length);
+    // The cursor must then get past the erased cells, which writing them would have done.
+    cost = erase.size() + expandCapability(caps_.cursorRightMany.empty() ? caps_.cursorAddress : caps_.cursorRightMany,
+                                           length)
+                              .size();
+  }
+  if (erase.empty() || cost >= static_cast<std::size_t>(length)) return false;
+  const auto at = static_cast<std::size_t>((row * kScreenColumns + column) * 2);
+  moveTo(row, column, out);
+  setAttribute(update.cells[at + 1], out);
+  out += erase;
+  for (int cell = column; cell < column + length; ++cell) {
+    const auto index = static_cast<std::size_t>(row * kScreenColumns + cell);
+    shadow_[index] = update.cells[index * 2] | update.cells[index * 2 + 1] << 8;
+  }
+  return true;
+}
+
+// Whether an erase in `attribute` leaves cells that show it: erased cells take the colours but neither
+// blink nor bold (which stands for the bright colours where only eight exist).
+bool TerminalRenderer::erasesAlike(std::uint8_t attribute) const {
+  const bool brightAsBold = caps_.colours < 16;
+  return (attribute & 0x80) == 0 && !(brightAsBold && (attribute & 0x08) != 0);
+}
+
 void TerminalRenderer::drawCell(int row, int column, std::uint8_t character, std::uint8_t attribute,
                                 std::string& out) {
   shadow_[static_cast<std::size_t>(row * kScreenColumns + column)] = character | attribute << 8;
   // Where a write into the last cell of the terminal would scroll it, that one cell stays undrawn.
   if (isBottomRightCorner(row, column) && caps_.autoMargins && !caps_.newlineGlitch) return;
-  moveTo(row, column, out);
+  moveTo(row, column, out, true);
   setAttribute(attribute, out);
   if (utf8_) {
     out += cp437Utf8(character);
   } else {
     out.push_back(cp437Ascii(character));
   }
+  wrapPending_ = false;
   ++cursorColumn_;
-  if (cursorColumn_ >= terminalColumns_) cursorRow_ = cursorColumn_ = kUnknown;  // wrap pending or done
+  if (cursorColumn_ < terminalColumns_) return;
+  // Past the last column, a terminal with automatic margins puts the next glyph at the start of the
+  // next row (at once, or with that glyph where it has the newline glitch): no move is needed there.
+  // Nothing else may rely on that position, and below the last row it would scroll.
+  forgetCursor();
+  if (caps_.autoMargins && row + 1 < terminalRows_) {
+    cursorRow_ = row + 1;
+    cursorColumn_ = 0;
+    wrapPending_ = true;
+  }
+}
+
+void TerminalRenderer::forgetCursor() {
+  cursorRow_ = cursorColumn_ = kUnknown;
+  wrapPending_ = false;
 }
 
 bool TerminalRenderer::isBottomRightCorner(int row, int column) const {
   return row == terminalRows_ - 1 && column == terminalColumns_ - 1;
 }
 
-void TerminalRenderer::moveTo(int row, int column, std::string& out) {
-  if (cursorRow_ == row && cursorColumn_ == column) return;
-  out += expandCapability(caps_.cursorAddress, row, column);
+void TerminalRenderer::moveTo(int row, int column, std::string& out, bool forGlyph) {
+  if (cursorRow_ == row && cursorColumn_ == column && (forGlyph || !wrapPending_)) return;
+  out += cheapestMove(row, column);
   cursorRow_ = row;
   cursorColumn_ = column;
+  wrapPending_ = false;
+}
+
+// The shortest way there: a cursor address, a move to the right along the row, or a carriage return
+// and a line feed to the start of the next row (which cannot scroll, the row being on the terminal).
+std::string TerminalRenderer::cheapestMove(int row, int column) const {
+  std::string best = expandCapability(caps_.cursorAddress, row, column);
+  if (wrapPending_ || cursorRow_ == kUnknown || cursorColumn_ == kUnknown) return best;
+  const auto consider = [&](std::string move) {
+    if (!move.empty() && move.size() < best.size()) best = std::move(move);
+  };
+  if (row == cursorRow_ && column > cursorColumn_ && !caps_.cursorRightMany.empty()) {
+    consider(expandCapability(caps_.cursorRightMany, column - cursorColumn_));
+  }
+  if (row == cursorRow_ + 1 && column == 0 && row < terminalRows_ && !caps_.carriageReturn.empty() &&
+      !caps_.cursorDown.empty()) {
+    consider(expandCapability(caps_.carriageReturn) + expandCapability(caps_.cursorDown));
+  }
+  return best;
 }
 
 void TerminalRenderer::setAttribute(std::uint8_t attribute, std::string& out) {

@@ -22,10 +22,15 @@
 // padding as $<n>); an empty string is a capability the terminal lacks.
 struct TerminalCapabilities {
   std::string cursorAddress;       // cup
+  std::string cursorRightMany;     // cuf
+  std::string carriageReturn;      // cr
+  std::string cursorDown;          // cud1
   std::string changeScrollRegion;  // csr
   std::string scrollForward;       // ind
   std::string scrollForwardMany;   // indn
   std::string clearScreen;         // clear
+  std::string clearToLineEnd;      // el
+  std::string eraseCharacters;     // ech
   std::string setForeground;       // setaf (ANSI colour order)
   std::string setBackground;       // setab
   std::string setForegroundPc;     // setf (the PC's colour order), used when setaf is missing
@@ -39,6 +44,7 @@ struct TerminalCapabilities {
   int colours = 0;                 // colors
   bool autoMargins = false;        // am
   bool newlineGlitch = false;      // xenl: a write into the last column leaves the cursor there
+  bool backColourErase = false;    // bce: erasing fills with the current background colour
 };
 
 // The colour number that the terminal gives to PC colour 0 to 7 in the ANSI order.
@@ -79,10 +85,15 @@ class TerminalRenderer {
  private:
   void scroll(int lines, std::string& out);
   void drawRow(const ScreenUpdate& update, int row, std::string& out);
+  int blankRun(const ScreenUpdate& update, int row, int column) const;
+  bool eraseBlanks(const ScreenUpdate& update, int row, int column, int length, std::string& out);
+  bool erasesAlike(std::uint8_t attribute) const;
   void drawCell(int row, int column, std::uint8_t character, std::uint8_t attribute, std::string& out);
-  void moveTo(int row, int column, std::string& out);
+  void moveTo(int row, int column, std::string& out, bool forGlyph = false);
+  std::string cheapestMove(int row, int column) const;
   void setAttribute(std::uint8_t attribute, std::string& out);
   void placeCursor(const ScreenUpdate& update, std::string& out);
+  void forgetCursor();
   void resetScrollRegion(std::string& out) const;
   std::string cursorToRow(int row) const;
   bool isBottomRightCorner(int row, int column) const;
@@ -98,6 +109,7 @@ class TerminalRenderer {
   std::array<int, kCells> shadow_{};  // character | attribute << 8, or kUnknown
   int cursorRow_ = kUnknown;          // 0-based position of the terminal's cursor
   int cursorColumn_ = kUnknown;
+  bool wrapPending_ = false;             // the cursor is where the next glyph goes, not where it shows
   int attribute_ = kUnknown;    // the PC attribute the terminal writes with
   int cursorShown_ = kUnknown;  // 1 shown, 0 hidden
 };

@@ -372,7 +372,7 @@ TEST(TerminalEndToEnd, CtrlZRestoresTheModesWhileStoppedAndRepaintsAfter) {
   const std::size_t received = terminal.bytesReceived();
   terminal.send("\x1a");
   terminal.waitQuiet();
-  EXPECT_GT(terminal.bytesReceived() - received, 2000u) << "a repaint of the whole screen";
+  EXPECT_NE(terminal.output().find("\x1b[2J", received), std::string::npos) << "a repaint of the whole screen";
   EXPECT_EQ(terminal.screenText(), before);
   terminal.send("d\r");
   EXPECT_TRUE(terminal.waitForText("[61 62 63 64]"));

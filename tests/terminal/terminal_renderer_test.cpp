@@ -388,6 +388,128 @@ TEST(TerminalRenderer, SizeNoticeNamesBothSizes) {
   EXPECT_FALSE(terminal.cursorVisible());
 }
 
+// The same xterm with the erases and short moves it also has.
+TerminalCapabilities xtermWithErasesAndMoves() {
+  TerminalCapabilities caps = xtermCapabilities();
+  caps.clearToLineEnd = "\x1b[K";
+  caps.eraseCharacters = "\x1b[%p1%dX";
+  caps.cursorRightMany = "\x1b[%p1%dC";
+  caps.carriageReturn = "\r";
+  caps.cursorDown = "\n";
+  caps.backColourErase = true;
+  return caps;
+}
+
+// Every cell of one emulator against the other's: glyph, colours, bold, blink.
+void expectSameCells(const Emulator& terminal, const Emulator& reference) {
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      SCOPED_TRACE("row " + std::to_string(row + 1) + " column " + std::to_string(column + 1));
+      const VTermScreenCell cell = terminal.cell(row, column);
+      const VTermScreenCell expected = reference.cell(row, column);
+      ASSERT_EQ(terminal.glyph(row, column), reference.glyph(row, column));
+      ASSERT_EQ(pcColourOf(cell.fg), pcColourOf(expected.fg));
+      ASSERT_EQ(pcColourOf(cell.bg), pcColourOf(expected.bg));
+      ASSERT_EQ(cell.attrs.bold, expected.attrs.bold);
+      ASSERT_EQ(cell.attrs.blink, expected.attrs.blink);
+    }
+  }
+}
+
+// Screens in turn, each shown by both renderers; the one that erases and moves short must show the same
+// cells for fewer bytes.
+TEST(TerminalRenderer, ErasesAndShortMovesShowTheSameScreensForFewerBytes) {
+  struct Case {
+    const char* name;
+    TerminalCapabilities caps;
+  } cases[] = {
+      {"sixteen colours", xtermWithErasesAndMoves()},
+      {"eight colours, bright as bold", [] {
+         TerminalCapabilities caps = xtermWithErasesAndMoves();
+         caps.setForeground = "\x1b[3%p1%dm";
+         caps.setBackground = "\x1b[4%p1%dm";
+         caps.colours = 8;
+         return caps;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalCapabilities plainCaps = c.caps;
+    plainCaps.clearToLineEnd.clear();
+    plainCaps.eraseCharacters.clear();
+    plainCaps.cursorRightMany.clear();
+    plainCaps.carriageReturn.clear();
+    plainCaps.cursorDown.clear();
+    TerminalRenderer renderer(c.caps, true);
+    TerminalRenderer plain(plainCaps, true);
+    Emulator terminal;
+    Emulator reference;
+    std::size_t bytes = 0;
+    std::size_t plainBytes = 0;
+    ScreenMemory memory = filled(' ', 0x07);
+    const auto show = [&](int scrolled) {
+      const std::string out = renderer.render(updateOf(memory, scrolled));
+      const std::string plainOut = plain.render(updateOf(memory, scrolled));
+      bytes += out.size();
+      plainBytes += plainOut.size();
+      terminal.write(out);
+      reference.write(plainOut);
+      expectSameCells(terminal, reference);
+      if (c.caps.colours >= 16) expectShows(terminal, memory);
+    };
+    show(0);
+    put(memory, 3, 1, "text, then blanks to the end of the row", 0x0A);
+    put(memory, 4, 1, "long gap", 0x1E);
+    put(memory, 4, 9, std::string(30, ' '), 0x1E);
+    put(memory, 4, 39, "between", 0x1E);
+    put(memory, 5, 1, "blinking blanks", 0x8C);
+    put(memory, 5, 16, std::string(65, ' '), 0x8C);
+    put(memory, 6, 10, std::string(71, ' '), 0x0F);  // bright: bold on eight colours, which no erase gives
+    show(0);
+    memory = everyByteAndAttribute();
+    show(0);
+    memory = filled(' ', 0x4F);
+    show(0);
+    put(memory, 24, 1, "one line in", 0x4E);
+    show(0);
+    scrollWindow(memory, 2);
+    put(memory, 23, 1, "after a scroll", 0x4E);
+    show(2);
+    EXPECT_LT(bytes, plainBytes);
+  }
+}
+
+TEST(TerminalRenderer, BlanksToTheRowsEndAreErasedAndShortMovesAreRelative) {
+  TerminalRenderer renderer(xtermWithErasesAndMoves(), true);
+  ScreenMemory memory = filled(' ', 0x07);
+  renderer.render(updateOf(memory));
+  put(memory, 10, 1, "A");
+  put(memory, 10, 40, "X");
+  put(memory, 11, 1, "B");
+  EXPECT_EQ(renderer.render(updateOf(memory)), "\x1b[10;1HA\x1b[38CX\r\nB");
+
+  put(memory, 10, 1, std::string(80, ' '), 0x1F);  // white on blue, the whole row
+  EXPECT_EQ(renderer.render(updateOf(memory)), "\x1b[10;1H\x1b[97m\x1b[44m\x1b[K");
+
+  put(memory, 12, 1, "abc" + std::string(77, ' '), 0x9F);  // blinking: erased cells would not blink
+  EXPECT_EQ(occurrences(renderer.render(updateOf(memory)), "\x1b[K"), 0u);
+}
+
+// A glyph written into the last column puts the next one at the start of the next row by itself.
+TEST(TerminalRenderer, FullRowsFollowOneAnotherWithoutMoves) {
+  TerminalRenderer renderer(xtermCapabilities(), true);
+  ScreenMemory memory = filled(' ', 0x07);
+  renderer.render(updateOf(memory));
+  put(memory, 3, 1, std::string(80, 'a') + std::string(80, 'b'));
+  const std::string bytes = renderer.render(updateOf(memory));
+  EXPECT_EQ(bytes, "\x1b[3;1H" + std::string(80, 'a') + std::string(80, 'b'));
+  Emulator terminal;
+  TerminalRenderer fresh(xtermCapabilities(), true);
+  terminal.write(fresh.render(updateOf(filled(' ', 0x07))));
+  terminal.write(bytes);  // the same bytes on a terminal that shows the blank screen
+  expectShows(terminal, memory);
+}
+
 TEST(ExpandCapability, ParametersGoInAndPaddingComesOut) {
   EXPECT_EQ(expandCapability("\x1b[%i%p1%d;%p2%dH", 4, 9), "\x1b[5;10H");
   EXPECT_EQ(expandCapability("\x1b[?5h$<100/>\x1b[?5l"), "\x1b[?5h\x1b[?5l");
