@@ -1,0 +1,71 @@
+// The real viewer started in a pseudo-terminal from a picture folder of the test's own, and what the
+// reliability tests ask of it from outside: its memory, whether it is stopped, the terminal's modes.
+//
+// A PictureFolder is a fresh temporary folder holding the two shipped pictures; a test replaces or
+// damages them before the viewer starts there. It is removed with everything in it when it goes.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/pty_terminal.h"
+
+inline constexpr const char* kFirstPicture = "brisel.bsv";
+inline constexpr const char* kSecondPicture = "velmard.bsv";
+// What each screen of the start shows once it is ready for its key.
+inline constexpr const char* kTitleReady = "Quorvel Service for ";
+inline constexpr const char* kMenuPrompt = "Please enter selection: ";
+inline constexpr const char* kBrowserPrompt = "Your selection: ";
+
+class PictureFolder {
+ public:
+  PictureFolder();
+  ~PictureFolder();
+  PictureFolder(const PictureFolder&) = delete;
+  PictureFolder& operator=(const PictureFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  void write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+  // The folder and its files become readable by every user, for a viewer run without privileges.
+  void openToEveryone() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::vector<std::uint8_t> shippedPicture(const std::string& name);
+
+// The viewer in `folder`; `runAs` other than -1 runs it as that user (and its group), for a test run
+// as root that needs permissions to bite.
+PtyOptions viewerIn(const PictureFolder& folder, uid_t runAs = static_cast<uid_t>(-1));
+
+// The wait status: a normal exit with `code`, or the end by `signal`.
+bool exitedWith(const std::optional<int>& status, int code);
+bool killedBy(const std::optional<int>& status, int signal);
+
+// Resident memory in KiB from /proc/<pid>/status; bytes read so far from /proc/<pid>/io.
+long residentKib(pid_t pid);
+long long bytesRead(pid_t pid);
+// True while the process is stopped (Ctrl+Z, SIGSTOP).
+bool isStopped(pid_t pid);
+// Processor time used so far, user and system, in clock ticks.
+long long processorTicks(pid_t pid);
+
+// The terminal modes, in words a failure message can show; compared with the modes at start.
+std::string describeModes(const termios& modes);
+void expectModesRestored(const PtyTerminal& terminal);
+
+// Waits for the viewer's prompt with nothing typed after it and the cursor after it, once output
+// arrived beyond `sinceBytes`: the program has taken the last line and waits for the next.
+bool waitForPrompt(PtyTerminal& terminal, const std::string& prompt, std::size_t sinceBytes,
+                   PtyTerminal::Duration timeout = PtyTerminal::Duration(5000));
+
+// From the start to the category menu: the key on the title screen and one on each picture.
+void goToMenu(PtyTerminal& terminal);
