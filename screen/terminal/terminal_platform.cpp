@@ -100,12 +100,14 @@ class TerminalPlatform final : public Platform {
     } else if (noticeShown_) {
       show(renderer_.renderRelease(kNoticeRows + 1));
     }
+    session_.writeHeld();
     session_.restore();
   }
 
  private:
   void pump(bool watchInput, std::optional<Clock::time_point> deadline) {
     if (escapeDeadline_ && (!deadline || *escapeDeadline_ < *deadline)) deadline = escapeDeadline_;
+    session_.writeHeld();
     const bool inputWaiting = session_.wait(watchInput, deadline);
     handleSignals();
     if (inputWaiting) readInput();
@@ -147,6 +149,7 @@ class TerminalPlatform final : public Platform {
 
   void suspend() {
     if (presented_ && !tooSmall()) show(renderer_.renderRelease(promptRow()));
+    session_.writeHeld();
     session_.suspend();
     NotedSignals resumed = session_.noted();  // takes the SIGCONT that continued the process
     break_ = break_ || resumed.interrupt;
@@ -183,9 +186,10 @@ class TerminalPlatform final : public Platform {
 
   std::string expandBell() const { return renderer_.renderBell(); }
 
-  void show(const std::string& bytes) const {
-    if (!bytes.empty()) session_.write(bytes);
-  }
+  // What is shown goes out at the next wait, or with the release, in one write however many pieces
+  // it was made of: the terminal never sees half an update, and the program's last screen and the
+  // terminal given back come together.
+  void show(const std::string& bytes) const { session_.hold(bytes); }
 
   TerminalSession& session_;
   TerminalRenderer renderer_;

@@ -45,12 +45,17 @@ volatile sig_atomic_t gEmergencyLength[2] = {0, 0};
 volatile sig_atomic_t gEmergencyCurrent = 0;
 volatile sig_atomic_t gEmergencyArmed = 0;
 termios gEmergencyModes{};
+// Output held until the program waits. The length grows only after the bytes are in place, so the
+// handler never writes bytes not yet copied.
+char gHeld[1 << 16];
+volatile sig_atomic_t gHeldLength = 0;
 int gEmergencyIn = 0;
 int gEmergencyOut = 1;
 
 void emergencyRestore(int signal) {
   if (gEmergencyArmed) {
     gEmergencyArmed = 0;
+    [[maybe_unused]] const auto held = ::write(gEmergencyOut, gHeld, static_cast<std::size_t>(gHeldLength));
     const int current = gEmergencyCurrent;
     [[maybe_unused]] const auto written =
         ::write(gEmergencyOut, gEmergencyBytes[current], static_cast<std::size_t>(gEmergencyLength[current]));
@@ -185,6 +190,22 @@ void TerminalSession::write(std::string_view bytes) const {
       return;  // the terminal is gone; nothing is left to show the bytes
     }
   }
+}
+
+void TerminalSession::hold(std::string_view bytes) const {
+  if (static_cast<std::size_t>(gHeldLength) + bytes.size() > sizeof gHeld) writeHeld();
+  if (bytes.size() > sizeof gHeld) {
+    write(bytes);
+    return;
+  }
+  std::memcpy(gHeld + gHeldLength, bytes.data(), bytes.size());
+  gHeldLength = static_cast<sig_atomic_t>(gHeldLength + static_cast<sig_atomic_t>(bytes.size()));
+}
+
+void TerminalSession::writeHeld() const {
+  if (gHeldLength == 0) return;
+  write({gHeld, static_cast<std::size_t>(gHeldLength)});
+  gHeldLength = 0;
 }
 
 std::optional<std::string> TerminalSession::readAvailable() const {

@@ -55,6 +55,10 @@ class TerminalSession {
 
   // Writes all of `bytes` to the terminal in one write where the terminal takes them at once.
   void write(std::string_view bytes) const;
+  // Keeps `bytes` to be written with whatever else is held, in one write, at writeHeld; a crash
+  // writes what is held before the emergency reset, so that nothing shown is lost.
+  void hold(std::string_view bytes) const;
+  void writeHeld() const;
   // Reads what input waits, without blocking; empty when none, no value once the input has closed
   // (the terminal hung up).
   std::optional<std::string> readAvailable() const;
