@@ -44,7 +44,7 @@ constexpr const char* kSearchWord = "Wren";
 constexpr const char* kLessFileName = "hints.txt";
 
 struct Settings {
-  int rounds = 5;
+  int rounds = 7;
   Duration quiet{100};
   Duration idle{2000};
   std::string program;
