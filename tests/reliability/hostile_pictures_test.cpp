@@ -130,7 +130,7 @@ TEST(HostilePictures, EachUnusableFileEndsInItsFailureReport) {
       {"six bytes of a header",
        [](const PictureFolder& folder) { folder.write(kFirstPicture, {0xFD, 0, 0xB8, 0, 0, 0xA0}); }, 54},
       {"a text file",
-       [](const PictureFolder& folder) { folder.write(kFirstPicture, {'h', 'i', '!', '\n', 'x', 'y', 'z', 'w'}); },
+       [](const PictureFolder& folder) { folder.write(kFirstPicture, {'h', 'i', '!', '\n', 'x', 'y', 'z'}); },
        54},
       {"the second picture empty, after the first was shown",
        [](const PictureFolder& folder) { folder.write(kSecondPicture, {}); }, 54, false, true},

@@ -71,7 +71,8 @@ TEST(Soak, TenThousandCommandsWithFlatMemoryAndSteadyPace) {
     if (emptiesTheLine) {
       // The line is emptied, not ended: the prompt stands as it was, nothing typed after it.
       ASSERT_TRUE(waitForPrompt(terminal, atMenu ? kMenuPrompt : kBrowserPrompt, before))
-          << "command " << i << ", cursor " << terminal.cursor().first << "," << terminal.cursor().second << "\n"
+          << "command " << i << ", cursor " << terminal.cursor().first << "," << terminal.cursor().second
+          << "\n"
           << terminal.screenText();
       continue;
     }
