@@ -211,13 +211,16 @@ Token nextToken(FuzzedDataProvider& input, bool utf8, std::uint8_t erase) {
     case 4: {
       const auto byte = input.ConsumeIntegral<std::uint8_t>();
       if (utf8) {
+        // The glyphs of control bytes are not typed as them.
         const auto mapped = cp437FromUnicode(cp437Glyph(byte));
-        return {cp437Utf8(byte), mapped ? std::vector<Key>{{*mapped, 0}} : std::vector<Key>{}};
+        const bool typed = mapped && *mapped >= 0x20;
+        return {cp437Utf8(byte), typed ? std::vector<Key>{{*mapped, 0}} : std::vector<Key>{}};
       }
       const auto latin1 = static_cast<std::uint8_t>(byte | 0x80);
       const auto mapped = cp437FromUnicode(latin1);
+      const bool typed = mapped && *mapped >= 0x20;
       return {std::string(1, static_cast<char>(latin1)),
-              mapped ? std::vector<Key>{{*mapped, 0}} : std::vector<Key>{}};
+              typed ? std::vector<Key>{{*mapped, 0}} : std::vector<Key>{}};
     }
     default: {
       const auto letter = static_cast<std::uint8_t>(input.ConsumeIntegralInRange(0x20, 0x7E));

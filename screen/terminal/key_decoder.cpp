@@ -211,8 +211,11 @@ void KeyDecoder::utf8Byte(std::uint8_t byte, std::vector<Key>& keys) {
   // Any other byte cannot start a character and is dropped.
 }
 
+// The glyphs of the bytes below 20h are not typed as those bytes: a pasted note or arrow would act
+// as Enter, Backspace or Esc.
 void KeyDecoder::character(char32_t codePoint, std::vector<Key>& keys) {
-  if (const auto byte = cp437FromUnicode(codePoint)) keys.push_back(Key{*byte, 0});
+  const auto byte = cp437FromUnicode(codePoint);
+  if (byte && *byte >= 0x20) keys.push_back(Key{*byte, 0});
 }
 
 bool KeyDecoder::isPrefixOfSequence() const {

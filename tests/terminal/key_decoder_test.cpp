@@ -236,6 +236,13 @@ TEST(KeyDecoder, Latin1BytesWhereTheLocaleIsNotUtf8) {
   EXPECT_EQ(show(decodeAll(keys, "\344\351a")), "84:00 82:00 61:00");
 }
 
+TEST(KeyDecoder, GlyphsOfControlBytesAreNotTypedAsThem) {
+  KeyDecoder keys = decoder();
+  // A note, an inverse bullet and a left arrow (the glyphs of 0Dh, 08h and 1Bh) are dropped; the house of
+  // 7Fh and a box corner are characters like any other.
+  EXPECT_EQ(show(decodeAll(keys, "\u266A\u25D8\u2190\u2302\u2554")), "7F:00 C9:00");
+}
+
 TEST(KeyDecoder, TerminfoEntriesComeFirstAndSingleBytesAreIgnored) {
   const Key f1 = functionKey(1);
   KeyDecoder keys = decoder({
