@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -63,12 +62,22 @@ std::string passTitle(PtyTerminal& terminal) {
   return title;
 }
 
+// "Erreur", the code, " au cpt-pgm :" and a locator, each number between its sign's blank and a blank.
+bool holdsReport(const std::string& screen, int code) {
+  const std::string head = "Erreur " + std::to_string(code) + "  au cpt-pgm : ";
+  const std::size_t at = screen.find(head);
+  if (at == std::string::npos) return false;
+  std::size_t end = at + head.size();
+  const std::size_t digits = end;
+  while (end < screen.size() && screen[end] >= '0' && screen[end] <= '9') ++end;
+  return end > digits && end < screen.size() && screen[end] == ' ';
+}
+
 // `shownBefore`: a text of the screen the failure came on, which the report must leave in view.
 void expectReport(PtyTerminal& terminal, int code, const std::string& shownBefore) {
   const std::optional<int> status = terminal.waitForExit();
   EXPECT_TRUE(exitedWith(status, 0)) << (status ? *status : -1);
-  const std::regex report("Erreur " + std::to_string(code) + "  au cpt-pgm : [0-9]+ ");
-  EXPECT_TRUE(std::regex_search(terminal.screenText(), report)) << terminal.screenText();
+  EXPECT_TRUE(holdsReport(terminal.screenText(), code)) << terminal.screenText();
   EXPECT_NE(terminal.screenText().find(shownBefore), std::string::npos)
       << "the report comes below the screen it failed on";
   EXPECT_EQ(terminal.screenText().find(kMenuPrompt), std::string::npos) << "no menu after a failure";
