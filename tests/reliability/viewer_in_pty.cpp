@@ -57,14 +57,6 @@ PtyOptions viewerIn(const PictureFolder& folder, uid_t runAs) {
   return options;
 }
 
-bool exitedWith(const std::optional<int>& status, int code) {
-  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
-}
-
-bool killedBy(const std::optional<int>& status, int signal) {
-  return status && WIFSIGNALED(*status) && WTERMSIG(*status) == signal;
-}
-
 namespace {
 
 std::string procFile(pid_t pid, const char* name) {
@@ -105,20 +97,6 @@ long long processorTicks(pid_t pid) {
   // utime and stime are fields 14 and 15 of the whole line, 12 and 13 after the state.
   if (fields.size() < 13) return -1;
   return std::stoll(fields[11]) + std::stoll(fields[12]);
-}
-
-std::string describeModes(const termios& modes) {
-  char buffer[128];
-  std::snprintf(buffer, sizeof buffer, "iflag %o oflag %o cflag %o lflag %o", modes.c_iflag, modes.c_oflag,
-                modes.c_cflag, modes.c_lflag);
-  return buffer;
-}
-
-void expectModesRestored(const PtyTerminal& terminal) {
-  const termios after = terminal.modes();
-  EXPECT_EQ(describeModes(terminal.modesAtStart()), describeModes(after));
-  EXPECT_EQ(std::memcmp(terminal.modesAtStart().c_cc, after.c_cc, sizeof after.c_cc), 0)
-      << "control characters differ";
 }
 
 bool waitForPrompt(PtyTerminal& terminal, const std::string& prompt, std::size_t sinceBytes,

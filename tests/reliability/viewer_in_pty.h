@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/pty_expectations.h"
 #include "support/pty_terminal.h"
 
 inline constexpr const char* kFirstPicture = "brisel.bsv";
@@ -46,10 +47,6 @@ std::vector<std::uint8_t> shippedPicture(const std::string& name);
 // as root that needs permissions to bite.
 PtyOptions viewerIn(const PictureFolder& folder, uid_t runAs = static_cast<uid_t>(-1));
 
-// The wait status: a normal exit with `code`, or the end by `signal`.
-bool exitedWith(const std::optional<int>& status, int code);
-bool killedBy(const std::optional<int>& status, int signal);
-
 // Resident memory in KiB from /proc/<pid>/status; bytes read so far from /proc/<pid>/io.
 long residentKib(pid_t pid);
 long long bytesRead(pid_t pid);
@@ -57,10 +54,6 @@ long long bytesRead(pid_t pid);
 bool isStopped(pid_t pid);
 // Processor time used so far, user and system, in clock ticks.
 long long processorTicks(pid_t pid);
-
-// The terminal modes, in words a failure message can show; compared with the modes at start.
-std::string describeModes(const termios& modes);
-void expectModesRestored(const PtyTerminal& terminal);
 
 // Waits for the viewer's prompt with nothing typed after it and the cursor after it, once output
 // arrived beyond `sinceBytes`: the program has taken the last line and waits for the next.

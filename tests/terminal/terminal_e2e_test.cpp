@@ -16,6 +16,7 @@
 
 #include "screen/cp437.h"
 #include "screen/screen_image.h"
+#include "support/pty_expectations.h"
 #include "support/pty_terminal.h"
 
 namespace {
@@ -29,26 +30,6 @@ PtyOptions probe(std::vector<std::string> arguments,
   options.arguments = std::move(arguments);
   options.environment = std::move(environment);
   return options;
-}
-
-std::string describeModes(const termios& modes) {
-  char buffer[128];
-  std::snprintf(buffer, sizeof buffer, "iflag %o oflag %o cflag %o lflag %o", modes.c_iflag, modes.c_oflag,
-                modes.c_cflag, modes.c_lflag);
-  return buffer;
-}
-
-void expectSameModes(const termios& before, const termios& after) {
-  EXPECT_EQ(describeModes(before), describeModes(after));
-  EXPECT_EQ(std::memcmp(before.c_cc, after.c_cc, sizeof before.c_cc), 0) << "control characters differ";
-}
-
-bool exitedWith(const std::optional<int>& status, int code) {
-  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
-}
-
-bool killedBy(const std::optional<int>& status, int signal) {
-  return status && WIFSIGNALED(*status) && WTERMSIG(*status) == signal;
 }
 
 // A screen-image file in a folder of its own, removed with the fixture.

@@ -8,30 +8,9 @@
 #include <string>
 
 #include "screen/cp437.h"
+#include "support/xterm_capabilities.h"
 
 namespace {
-
-// An xterm's strings, written out so that the tests do not depend on the machine's terminfo.
-TerminalCapabilities xtermCapabilities() {
-  TerminalCapabilities caps;
-  caps.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
-  caps.changeScrollRegion = "\x1b[%i%p1%d;%p2%dr";
-  caps.scrollForward = "\n";
-  caps.scrollForwardMany = "\x1b[%p1%dS";
-  caps.clearScreen = "\x1b[H\x1b[2J";
-  caps.setForeground = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
-  caps.setBackground = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
-  caps.bold = "\x1b[1m";
-  caps.blink = "\x1b[5m";
-  caps.resetAttributes = "\x1b(B\x1b[m";
-  caps.cursorInvisible = "\x1b[?25l";
-  caps.cursorNormal = "\x1b[?12l\x1b[?25h";
-  caps.bell = "\x07";
-  caps.colours = 256;
-  caps.autoMargins = true;
-  caps.newlineGlitch = true;
-  return caps;
-}
 
 // An 8-colour terminal of the same kind (TERM=screen, the Linux console).
 TerminalCapabilities eightColourCapabilities() {
