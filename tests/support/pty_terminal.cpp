@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -215,9 +216,22 @@ std::pair<int, int> PtyTerminal::cursor() const {
   return {position.row + 1, position.col + 1};
 }
 
+// The program echoes what it reads, so its output is read while the keys go in: otherwise a long
+// paste could fill the terminal both ways, and neither side would move again.
 void PtyTerminal::send(std::string_view bytes) {
+  constexpr std::size_t kPiece = 512;  // small enough to fit whenever the terminal says it has room
+  constexpr int kStallMs = 5000;
   while (!bytes.empty()) {
-    const ssize_t written = write(master_, bytes.data(), bytes.size());
+    pollfd fd{master_, static_cast<short>(POLLOUT | (outputClosed_ ? 0 : POLLIN)), 0};
+    const int ready = poll(&fd, 1, kStallMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (fd.revents & (POLLERR | POLLNVAL)) != 0) return;
+    if ((fd.revents & POLLIN) != 0) readOutput();
+    if ((fd.revents & POLLOUT) == 0) {
+      if ((fd.revents & POLLHUP) != 0 && outputClosed_) return;
+      continue;
+    }
+    const ssize_t written = write(master_, bytes.data(), std::min(bytes.size(), kPiece));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(written));

@@ -4,7 +4,7 @@
 //
 // The child starts in the constructor (forkpty) and is killed, if still running, in the destructor.
 // Output is read only inside the calls that wait (waitForText, waitQuiet, waitUntil, waitForExit,
-// pump); the accessors show the screen as of the last of them. Every wait blocks in poll with a time
+// pump) and inside send; the accessors show the screen as of the last of them. Every wait blocks in poll with a time
 // limit; none spins. Rows and columns count from 1, as on the PC text screen. The child runs without
 // core dumps, in a session of its own with the pseudo-terminal as its controlling terminal.
 #pragma once
@@ -77,6 +77,8 @@ class PtyTerminal {
   int bells() const { return bells_; }
 
   // --- Talking to the program ---
+  // Types `bytes`, reading the program's output meanwhile; gives up when the terminal takes nothing
+  // for five seconds.
   void send(std::string_view bytes);
   // Sets the terminal's size, which sends the program SIGWINCH.
   void resize(int rows, int columns);
