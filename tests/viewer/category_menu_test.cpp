@@ -109,4 +109,21 @@ TEST_F(CategoryMenuTest, TurnsTheTypedLineIntoTheSelection) {
   }
 }
 
+TEST_F(CategoryMenuTest, ACategoryNameThatDoesNotFitAfterItsNumberStartsTheNextLine) {
+  // The number field and the dots take nine columns, so a name of 71 characters still fits the row (and,
+  // filling it to column 80, leaves an empty row after its line end).
+  for (std::size_t length : {71u, 72u}) {
+    SCOPED_TRACE("name of " + std::to_string(length) + " characters");
+    restart();
+    const std::string name(length, 'N');
+    const std::string header = "-" + name;
+    const std::vector<HintItem> book = {"Long", header, "Q", "*", "/", "$$$"};
+    openBook(book);
+    run([] { showCategoryMenu(); });
+    const Rows expected = length == 71 ? Rows{"   1 ... " + name, "", "   X ... eXit"}
+                                       : Rows{"   1 ...", name, "   X ... eXit"};
+    EXPECT_EQ(rows(5, 4 + static_cast<int>(expected.size())), expected);
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "viewer/problem_browser.h"
 
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,39 @@ TEST_F(ProblemBrowserTest, AValueThatNamesNoBrowsableCategoryReturnsWithoutOutpu
     EXPECT_EQ(rowsBelowLast("start"), Rows{""});
     EXPECT_EQ(textScreen().cursorRow, 2);
     EXPECT_TRUE(viewerState().leaveCategory);
+  }
+}
+
+// Neither reading loop looks for the book's end: the end item is shown like any line, and the read
+// after it is the out-of-items failure.
+TEST_F(ProblemBrowserTest, AMarkerMissingBeforeTheBooksEndShowsTheEndItemThenFails) {
+  // "Alpha" counts two problems, but the second has no "*" and the first's hint no "/" before the end.
+  static const std::vector<HintItem> kQuestionRunsOut = {"T", "-Alpha", "Q1", "*", "H1", "*", "/", "Q2", "$$$"};
+  static const std::vector<HintItem> kHintRunsOut = {"T", "-Alpha", "Q1", "*", "H1", "$$$"};
+  const struct {
+    std::string situation;
+    std::span<const HintItem> book;
+    std::string typed;
+    Rows firstRowsBelow;
+    Rows firstColoursBelow;
+  } cases[] = {
+      {"question lines", kQuestionRunsOut, "N", {"Problem:", "Q2", "$$$"}, {"EEEEEEEE", "AA", "AAA"}},
+      {"hint text", kHintRunsOut, "H", {"", "Hint:", "H1", "$$$"}, {"", "EEEEE", "AA", "AAA"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.situation);
+    restart();
+    openBook(c.book);
+    keys.typeLine(c.typed);
+    viewerState().currentCategory = kAlpha;
+    EXPECT_EQ(run([] { browseCategory(); }), Stop::ProgramEnded);
+    EXPECT_EQ(reportedFailure(), 4);
+    Rows below = rowsBelowLast(echo(c.typed));
+    below.resize(c.firstRowsBelow.size());
+    EXPECT_EQ(below, c.firstRowsBelow);
+    Rows colours = coloursBelowLast(echo(c.typed));
+    colours.resize(c.firstColoursBelow.size());
+    EXPECT_EQ(colours, c.firstColoursBelow);
   }
 }
 

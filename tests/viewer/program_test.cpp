@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "book/category_catalogue.h"
+#include "book/hint_book.h"
 #include "screen/screen_image.h"
 #include "screen/text_screen.h"
 #include "support/screen_dump.h"
@@ -189,7 +190,7 @@ TEST_F(ProgramTest, ExitFromTheBrowserShowsTheExitScreen) {
 }
 
 TEST_F(ProgramTest, ALineThatNamesNoCategoryWithProblemsShowsTheMenuAgainBelow) {
-  for (std::string typed : {"12", "1E39", "-1E39", "0", "", "abc", "-2", "3", "51", "0.5", " X"}) {
+  for (std::string typed : {"12", "1E39", "-1E39", "0", "", "abc", "-2", "3", "51", "0.5", "0.4", "3.5", "-0", " X"}) {
     SCOPED_TRACE("typed \"" + typed + "\"");
     restart();
     EXPECT_EQ(runToMenuWith({typed}), Stop::WaitingForKey);
@@ -198,6 +199,64 @@ TEST_F(ProgramTest, ALineThatNamesNoCategoryWithProblemsShowsTheMenuAgainBelow) 
     typedRow.erase(typedRow.find_last_not_of(' ') + 1);
     EXPECT_EQ(rows(10, 12), (Rows{typedRow, "", "This is the Test Quest hint section."}));
     EXPECT_EQ(rows(20, 20), Rows{"Please enter selection:"});
+  }
+}
+
+TEST_F(ProgramTest, TheTitleIsReadFromTheBooksStartOnceTheBannerIsUp) {
+  {
+    SCOPED_TRACE("the cursor left elsewhere before the start");
+    readItem();
+    readItem();
+    EXPECT_EQ(run([] { runViewer(); }), Stop::WaitingForKey);
+    EXPECT_EQ(viewerState().title, "Test Quest");
+    EXPECT_EQ(rows(12, 12), Rows{std::string(24, ' ') + "Quorvel Service for Test Quest"});
+  }
+  {
+    SCOPED_TRACE("a book without items: the banner is up when its title cannot be read");
+    restart();
+    static const std::vector<HintItem> kNoItems;
+    useBook(kNoItems);
+    keys.typeText("abc");
+    EXPECT_EQ(run([] { runViewer(); }), Stop::ProgramEnded);
+    EXPECT_EQ(reportedFailure(), 4);
+    EXPECT_EQ(rows(1, 6), Rows(kIntroLogo.begin(), kIntroLogo.end()));
+    EXPECT_EQ(keys.keysWaiting(), 3u);
+  }
+}
+
+// The shipped book has nine chapters, so a half above the ninth names none, while one below it names
+// the even neighbour.
+TEST_F(ProgramTest, InTheShippedBookAHalfPicksTheEvenChapterOrNone) {
+  std::string chapterEightQuestion;
+  std::string title;
+  {
+    useShippedBook();
+    const auto items = hintBook().items;
+    title = std::string(items[0]);
+    for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+      if (items[i] == "-Chapter Eight") chapterEightQuestion = std::string(items[i + 1]);
+    }
+    ASSERT_FALSE(chapterEightQuestion.empty());
+  }
+  const struct {
+    std::string typed;
+    Rows firstRowsBelow;
+  } cases[] = {
+      {"9.5", {"", "This is the " + title + " hint section."}},
+      {"10", {"", "This is the " + title + " hint section."}},
+      {"8.5", {"Problem:", chapterEightQuestion}},
+      {"7.5", {"Problem:", chapterEightQuestion}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("typed \"" + c.typed + "\"");
+    restart();
+    useShippedBook();
+    EXPECT_EQ(runToMenuWith({c.typed}), Stop::WaitingForKey);
+    EXPECT_EQ(viewerState().categoryCount, 9);
+    Rows below = rowsBelowLast(menuPrompt(c.typed));
+    below.resize(2);
+    EXPECT_EQ(below, c.firstRowsBelow);
+    EXPECT_EQ(reportedFailure(), 0);
   }
 }
 
