@@ -178,6 +178,24 @@ TEST_F(SeekTest, ACategoryWithAnUnsetNameIsFailureFourWhenNoHeaderIsOnlyADash) {
   expectFailure(kFailureOutOfItems, [&] { seekCategory(6, lineItem); });
 }
 
+// The title item is read and compared like any other, so a title that looks like a header is found.
+TEST_F(CatalogueTest, SeeksCompareTheTitleItemToo) {
+  constexpr std::array<HintItem, 7> kBook{"-A", "-A", "q", "*", "h", "/", "$$$"};
+  int categoryCount = 0;
+  std::string lineItem;
+  scanFromStart(kBook, categoryCount, lineItem);
+  ASSERT_EQ(categoryCount, 1);
+  const struct {
+    int problem;
+    std::size_t cursor;
+  } cases[] = {{1, 1}, {2, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.problem);
+    seekProblem(1, c.problem, lineItem);
+    EXPECT_EQ(hintBook().cursor, c.cursor);
+  }
+}
+
 TEST_F(CatalogueTest, UnsetNamesFindTheFirstHeaderThatIsOnlyADash) {
   constexpr std::array<HintItem, 10> kBook{"T", "-A", "q", "*", "/", "-", "q", "*", "/", "$$$"};
   int categoryCount = 0;

@@ -1,6 +1,10 @@
 #include <array>
+#include <functional>
+#include <set>
+#include <string>
 
 #include "book_test_support.h"
+#include "screen/screen_helpers.h"
 
 namespace {
 
@@ -54,6 +58,33 @@ TEST_F(HintBookTest, UseBookPutsTheCursorOnTheTitle) {
   readItem();
   useBook(kOther);
   EXPECT_EQ(readItem(), "Other");
+}
+
+// The book's failure and the screen layer's failures are reported from different source files; their
+// locators must still tell the places apart.
+TEST_F(HintBookTest, EveryFailingPlaceBelowTheViewerHasItsOwnLocator) {
+  constexpr std::array<HintItem, 1> kTitleOnly{"T"};
+  const struct {
+    const char* place;
+    std::function<void()> failing;
+  } places[] = {
+      {"readItem", [&] { useBook(kTitleOnly); rewindBook(); readItem(); readItem(); }},
+      {"setColour, foreground", [] { setColour(32); }},
+      {"setColour, background", [] { setColour(1, 16); }},
+      {"moveCursor", [] { moveCursor(0, 1); }},
+      {"loadScreenImage", [] { loadScreenImage("/nonexistent directory/none.bsv"); }},
+      {"printOption", [] { printOption(""); }},
+  };
+  std::set<std::string> locators;
+  for (const auto& p : places) {
+    SCOPED_TRACE(p.place);
+    resetTextScreen(platform_);
+    EXPECT_THROW(p.failing(), ProgramEnd);
+    const std::string report = rowText(textScreen().memory, textScreen().cursorRow);
+    ASSERT_EQ(report.rfind("Erreur ", 0), 0u) << report;
+    const std::string locator = report.substr(report.find(':') + 1);
+    EXPECT_TRUE(locators.insert(locator).second) << "locator" << locator << "given twice";
+  }
 }
 
 }  // namespace

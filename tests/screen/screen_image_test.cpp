@@ -248,6 +248,37 @@ TEST_F(LoadScreenImageTest, BareNameIsLookedForInTheCurrentDirectory) {
   EXPECT_EQ(otherCase, kFailureFileNotFound);
 }
 
+std::size_t openFiles() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+TEST_F(LoadScreenImageTest, TheFileIsClosedWhetherItLoadsOrNot) {
+  if (!fs::exists("/proc/self/fd")) GTEST_SKIP() << "no /proc/self/fd to count open files";
+  Bytes wrongSignature = makeScreenImage(patterned());
+  wrongSignature[0] = 0x00;
+  struct Case {
+    const char* name;
+    Bytes file;
+    int failure;
+  };
+  // The loads that succeed come first: a failure report changes the cursor that load() checks.
+  const std::vector<Case> cases = {
+      {"a whole picture", makeScreenImage(patterned()), 0},
+      {"truncated data", header(0, 4000) + Bytes{'a'}, 0},
+      {"wrong signature", wrongSignature, kFailureNotScreenImage},
+      {"short header", Bytes{0xFD, 0x00}, kFailureNotScreenImage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = write("closed.bsv", c.file);
+    const std::size_t before = openFiles();
+    EXPECT_EQ(load(file), c.failure);
+    EXPECT_EQ(openFiles(), before);
+  }
+}
+
 std::uint64_t bytesReadSoFar() {
   std::ifstream io("/proc/self/io");
   std::string key;

@@ -95,6 +95,62 @@ TEST_F(TextInputTest, TypedControlByteActsAsInOutput) {
   EXPECT_EQ(row(1), "a");
 }
 
+TEST_F(TextInputTest, TypedControlBytesAreKeptAndMoveTheCursorAsOutputDoes) {
+  struct Case {
+    const char* name;
+    char control;
+    std::string shown;  // rows 1 to 6 after "> a", the control and "b" typed at row 5
+    int endRow;         // after the line end that Enter writes
+  };
+  const std::vector<Case> cases = {
+      {"line feed", '\n', "\n\n\n\n> a\nb", 7},
+      {"tab", '\t', "\n\n\n\n> a     b\n", 6},
+      {"home", '\x0B', "b\n\n\n\n> a\n", 2},
+      {"form feed", '\x0C', "b\n\n\n\n\n", 2},
+      {"cursor up", '\x1E', "\n\n\n   b\n> a\n", 5},
+      {"cursor left", '\x1D', "\n\n\n\n> b\n", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = MemoryPlatform();
+    resetTextScreen(platform);
+    platform.typeText(std::string{'a', c.control, 'b'});
+    platform.typeKey(kEnter);
+    moveCursor(5, 1);
+    EXPECT_EQ(readLine("> "), (std::string{'a', c.control, 'b'}));
+    EXPECT_EQ(screenText(memory(), 1, 6), c.shown);
+    expectCursor(c.endRow, 1);
+  }
+}
+
+TEST_F(TextInputTest, EchoInColumn80OfRow24LeavesTheScrollPendingWhileAKeyIsAwaited) {
+  for (int r = 1; r <= kScreenRows; ++r) {
+    moveCursor(r, 1);
+    printText(std::string(1, static_cast<char>('A' + r - 1)));
+  }
+  platform.typeText("ab");
+  moveCursor(24, 79);
+  EXPECT_THROW(readLine(""), ScriptExhausted);
+  EXPECT_TRUE(screen().scrollPending);
+  EXPECT_EQ(platform.lastCursorRow(), 24);
+  EXPECT_EQ(platform.lastCursorColumn(), 80);
+  EXPECT_EQ(row(1), "A");
+
+  // The erase of a Backspace is output too: the waiting scroll comes first and the erase then finds
+  // the typed byte on row 23.
+  platform.typeText("cd");
+  platform.typeKey(kBackspace);
+  platform.typeKey(kEnter);
+  moveCursor(24, 79);
+  EXPECT_EQ(readLine(""), "c");
+  EXPECT_EQ(row(1), "B");
+  EXPECT_EQ(rowText(memory(), 23).substr(0, 1), "X");
+  EXPECT_EQ(rowText(memory(), 23).substr(78), "c ");
+  EXPECT_EQ(row(24), "");
+  EXPECT_EQ(row(25), "Y");
+  expectCursor(24, 1);
+}
+
 TEST_F(TextInputTest, PromptIsWrittenWithoutTheLineFitRule) {
   platform.typeKey(kEnter);
   moveCursor(3, 75);

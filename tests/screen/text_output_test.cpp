@@ -182,6 +182,14 @@ TEST_F(TextOutputTest, PendingScrollHappensBeforeTheNextOutput) {
       {"a control byte", 24, "\x1E", 23, 1, 1, ""},
       {"a text that would not fit column 80", 24, "hello", 24, 6, 1, "hello"},
       {"a line end leaves an empty row", 24, "\r", 24, 1, 2, ""},
+      {"home", 24, "\x0B", 1, 1, 1, ""},
+      {"a bell", 24, "\a", 24, 1, 1, ""},
+      {"a form feed", 24, "\x0C", 1, 1, 1, ""},
+      {"a tab", 24, "\t", 24, 9, 1, ""},
+      {"cursor right", 24, "\x1C", 24, 2, 1, ""},
+      {"cursor left", 24, "\x1D", 23, 80, 1, ""},
+      {"cursor down", 24, "\x1F", 24, 1, 1, ""},
+      {"cursor up after a write on row 25", 25, "\x1E", 23, 1, 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,6 +203,51 @@ TEST_F(TextOutputTest, PendingScrollHappensBeforeTheNextOutput) {
     EXPECT_EQ(row(24), c.row24);
     EXPECT_FALSE(screen().scrollPending);
   }
+}
+
+// Only a wrap on the call's very last byte waits; a tab's blanks count as written by its byte.
+TEST_F(TextOutputTest, WrapFromTheBottomRowsWaitsOnlyOnTheLastByteOfACall) {
+  struct Case {
+    const char* name;
+    int row, column;
+    std::string bytes;  // texts of up to 80 bytes that fit, or longer ones, so that no line end comes first
+    bool pending;
+    int endRow, endColumn, scrolls;
+  };
+  const std::string fullRow(80, 'x');
+  const std::vector<Case> cases = {
+      {"two bytes ending in column 80 of row 24", 24, 79, "ab", true, 24, 80, 0},
+      {"a glyph in column 80 of row 24 before a control", 24, 1, fullRow + "\x1E", false, 23, 1, 1},
+      {"a glyph in column 80 of row 25 before a bell", 25, 1, fullRow + "\a", false, 24, 1, 1},
+      {"a tab from column 80 of row 24 as the last byte", 24, 80, "\t", true, 24, 80, 0},
+      {"a tab from column 73 of row 24 as the last byte", 24, 73, "\t", true, 24, 80, 0},
+      {"a tab from column 77 of row 25 as the last byte", 25, 77, "\t", true, 25, 80, 0},
+      {"a tab from column 73 of row 24 before a glyph", 24, 73, "\tx", false, 24, 2, 1},
+      {"a tab from column 73 of row 25 before a glyph", 25, 73, "\tx", false, 24, 2, 1},
+      {"cursor right to column 80 of row 24", 24, 79, "\x1C", false, 24, 80, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetTextScreen(platform);
+    markRows();
+    moveCursor(c.row, c.column);
+    printText(c.bytes);
+    EXPECT_EQ(screen().scrollPending, c.pending);
+    expectCursor(c.endRow, c.endColumn);
+    EXPECT_EQ(screen().scrolledSinceUpdate, c.scrolls);
+    EXPECT_EQ(row(1), c.scrolls == 0 ? "A" : "B");
+  }
+}
+
+TEST_F(TextOutputTest, PendingScrollBlanksRow24InTheAttributeOfItsTime) {
+  moveCursor(24, 80);
+  printText("x");
+  setColour(2, 5);
+  printText("a");
+  EXPECT_EQ(characterAt(memory(), 23, 80), 'x');
+  EXPECT_EQ(attributeAt(memory(), 23, 80), 0x07);
+  EXPECT_EQ(row(24), "a");
+  for (int column = 1; column <= kScreenColumns; ++column) EXPECT_EQ(attributeAt(memory(), 24, column), 0x52);
 }
 
 TEST_F(TextOutputTest, EmptyTextLeavesThePendingScrollPending) {
