@@ -66,8 +66,10 @@ std::string hex(const std::string& bytes) {
 void checkKeys(const std::vector<Key>& keys) {
   for (const Key& key : keys) {
     const bool character = key.code != 0 && key.scan == 0;
+    const bool named = key == kEnterKey || key == kBackspaceKey || key == kEscKey || key == kTabKey;
     const bool extended = key.code == 0 && knownScanCodes().count(key.scan) != 0;
-    check(character || extended, "a key is one character byte, or 00h and a known scan code");
+    check(character || named || extended,
+          "a key is one character byte, a named key, or 00h and a known scan code");
   }
 }
 
@@ -132,8 +134,9 @@ bool startsSequence(const std::string& bytes) {
 
 Key controlKey(std::uint8_t byte, std::uint8_t erase) {
   const bool eraseIsControl = erase != 0 && (erase < 0x20 || erase == 0x7F);
-  if (byte == 0x7F || byte == 0x08 || (eraseIsControl && byte == erase)) return {0x08, 0};
-  if (byte == 0x0A || byte == 0x0D) return {0x0D, 0};
+  if (byte == 0x7F || byte == 0x08 || (eraseIsControl && byte == erase)) return {0x08, 0x0E};
+  if (byte == 0x0A || byte == 0x0D) return {0x0D, 0x1C};
+  if (byte == 0x09) return {0x09, 0x0F};
   if (byte == 0x00) return {0, scan::kCtrlAt};
   return {byte, 0};
 }
@@ -188,7 +191,7 @@ Token nextToken(FuzzedDataProvider& input, bool utf8, std::uint8_t erase) {
     case 6: return unknownSequence(input, erase);
     case 7:
       if (utf8) return invalidUtf8(input);
-      return {"\x1b!", {Key{0x1B, 0}, Key{'!', 0}}};  // Esc and a byte that starts no sequence
+      return {"\x1b!", {Key{0x1B, 0x01}, Key{'!', 0}}};  // Esc and a byte that starts no sequence
     case 0: {
       const auto& sequence = table()[input.ConsumeIntegralInRange<std::size_t>(0, table().size() - 1)];
       return {sequence.bytes, {firstEntryFor(sequence.bytes)}};
@@ -202,10 +205,10 @@ Token nextToken(FuzzedDataProvider& input, bool utf8, std::uint8_t erase) {
       }
       return {bytes, {*alt}};
     }
-    case 2: return {"\x1b", {Key{0x1B, 0}}, true};
+    case 2: return {"\x1b", {Key{0x1B, 0x01}}, true};
     case 3: {
       const auto byte = static_cast<std::uint8_t>(input.ConsumeIntegralInRange(0x00, 0x1F));
-      if (byte == 0x1B) return {"\x7F", {Key{0x08, 0}}};
+      if (byte == 0x1B) return {"\x7F", {Key{0x08, 0x0E}}};
       return {std::string(1, static_cast<char>(byte)), {controlKey(byte, erase)}};
     }
     case 4: {

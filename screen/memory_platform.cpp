@@ -5,12 +5,12 @@
 void MemoryPlatform::typeKey(Key key) { script_.push_back({key, false}); }
 
 void MemoryPlatform::typeText(std::string_view bytes) {
-  for (char byte : bytes) typeKey({static_cast<std::uint8_t>(byte), 0});
+  for (char byte : bytes) typeKey(characterKey(static_cast<std::uint8_t>(byte)));
 }
 
 void MemoryPlatform::typeLine(std::string_view bytes) {
   typeText(bytes);
-  typeKey({0x0D, 0x1C});
+  typeKey(kEnterKey);
 }
 
 void MemoryPlatform::typeBreak() { script_.push_back({Key{}, true}); }

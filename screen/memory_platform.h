@@ -24,7 +24,7 @@ class MemoryPlatform : public Platform {
   // Keys to be typed, in order. typeText types each byte as a key with that character code.
   void typeKey(Key key);
   void typeText(std::string_view bytes);
-  void typeLine(std::string_view bytes);  // the bytes, then Enter (0Dh)
+  void typeLine(std::string_view bytes);  // the bytes, then Enter
   // A break that is pressed when the program reaches this point of the script.
   void typeBreak();
   // A break noted at once.

@@ -1,15 +1,26 @@
 // The boundary between the emulated PC text screen and the world that shows it.
 //
 // The text screen (text_screen.h) owns the cells, the cursor and the rules of output; a Platform only
-// carries them out and brings keys in. Two implementations exist: MemoryPlatform (memory_platform.h),
-// scripted, for tests; and the real terminal (terminal/terminal_platform.h). Everything the text screen
-// needs from outside goes through this interface, so the core stays free of input and output.
+// carries them out and brings keys in (in the vocabulary of pc_keys.h). Implementations: MemoryPlatform
+// (memory_platform.h), scripted, for tests; the real terminal (terminal/terminal_platform.h); the web
+// page (web/web_platform.h). Everything the text screen needs from outside goes through this
+// interface, so the core stays free of input and output. A platform is bound to the text screen and
+// the program run on it only through the run protocol (run_program.h).
+//
+// Any call may end the program: a platform whose world goes away under the program (the terminal hung
+// up or a terminating signal came; a test's script of keys ran out) throws its own end-of-program
+// signal, an exception type of that platform. It passes through the text screen and the viewer
+// untouched, since nothing there catches, up to the one that started the run, which owns the platform
+// and puts its world back. The program's own end, ProgramEnd (text_screen.h), is taken by the run
+// protocol itself.
 #pragma once
 
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
+
+#include "screen/pc_keys.h"
 
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
@@ -18,14 +29,6 @@ inline constexpr int kScreenBytes = kScreenRows * kScreenColumns * 2;  // charac
 // The colour text page: cells row by row, each a character byte then an attribute byte
 // (bits 0-3 foreground, 4-6 background, 7 blink).
 using ScreenMemory = std::array<std::uint8_t, kScreenBytes>;
-
-// One key as the PC keyboard reports it: a character code, or code 00h and a scan code for keys that
-// have no character (cursor and function keys, Alt combinations).
-struct Key {
-  std::uint8_t code = 0;
-  std::uint8_t scan = 0;
-  bool operator==(const Key&) const = default;
-};
 
 // What the display must show after an update. `scrolledLines` counts the scrolls of rows 1 to 24 made
 // since the previous update, so that a display can move lines instead of redrawing them; the cells are

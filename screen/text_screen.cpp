@@ -22,18 +22,15 @@ constexpr auto kBellLength = std::chrono::milliseconds(250);
 constexpr std::size_t kLineLimit = 255;
 
 constexpr char kBell = 0x07;
-constexpr char kBackspace = 0x08;
 constexpr char kTab = 0x09;
 constexpr char kLineFeed = 0x0A;
 constexpr char kHome = 0x0B;
 constexpr char kFormFeed = 0x0C;
 constexpr char kReturn = 0x0D;
-constexpr char kEscape = 0x1B;
 constexpr char kCursorRight = 0x1C;
 constexpr char kCursorLeft = 0x1D;
 constexpr char kCursorUp = 0x1E;
 constexpr char kCursorDown = 0x1F;
-constexpr std::uint8_t kScanLeftArrow = 0x4B;
 
 TextScreen& s = theScreen;
 
@@ -163,7 +160,7 @@ Key awaitKey() {
   for (;;) {
     breakTest();
     if (std::optional<Key> key = s.platform->takeKey()) return *key;
-    s.platform->waitForKey();
+    waitForInput();
   }
 }
 
@@ -301,14 +298,13 @@ std::string readLine(std::string_view prompt) {
   std::string line;
   for (;;) {
     const Key key = awaitKey();
-    const char code = static_cast<char>(key.code);
-    if (code == kReturn) break;
-    if (code == kBackspace || (key.code == 0 && key.scan == kScanLeftArrow)) {
+    if (key.code == code::kEnter) break;
+    if (key.code == code::kBackspace || key == extendedKey(scan::kLeft)) {
       if (!line.empty()) eraseLast(line);
-    } else if (code == kEscape) {
+    } else if (key.code == code::kEsc) {
       while (!line.empty()) eraseLast(line);
     } else if (line.size() < kLineLimit) {
-      line.push_back(code);
+      line.push_back(static_cast<char>(key.code));
       characterOutput(std::string_view(&line.back(), 1));
     }
   }
@@ -342,6 +338,8 @@ std::string toUpper(std::string_view text) {
 void loadScreenImage(const std::string& fileName) {
   if (int failure = loadImageFile(fileName, s.memory)) reportFailure(failure);
 }
+
+void waitForInput() { s.platform->waitForKey(); }
 
 void updateDisplay() {
   if (s.platform == nullptr) return;

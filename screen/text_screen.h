@@ -28,7 +28,7 @@ struct TextScreen {
   std::uint8_t attribute = 0x07;
   bool cursorVisible = false;
 
-  Platform* platform = nullptr;
+  Platform* platform = nullptr;  // bound by resetTextScreen; used by the text screen's operations only
   int scrolledSinceUpdate = 0;
   Platform::Clock::time_point bellEnds{};  // when the last bell started has finished sounding
 };
@@ -87,6 +87,8 @@ void loadScreenImage(const std::string& fileName);
 
 // Brings the display up to date (the platform's present). The waits call it; nothing else needs to.
 void updateDisplay();
+// Blocks, without using the processor, until a key waits or the break has been noted; takes no key.
+void waitForInput();
 
 // The place a failure is reported from, told by its source line. std::source_location would serve, but
 // clang 14 with libstdc++ lacks it; the builtin both compilers have gives the same: used as a default

@@ -11,12 +11,6 @@ namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
 
-Key extended(std::uint8_t scanCode) { return Key{0, scanCode}; }
-
-// The scan codes of F1 to F12; F11 and F12 came later to the PC and lie apart.
-constexpr std::array<std::uint8_t, 12> kFunctionScans = {0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40,
-                                                         0x41, 0x42, 0x43, 0x44, 0x85, 0x86};
-
 // Where an escape sequence stands by the grammar of CSI (Esc [) and SS3 (Esc O) sequences: parameter
 // and intermediate bytes, then one final byte.
 enum class Form { kUnfinished, kComplete, kBroken, kOther };
@@ -40,26 +34,6 @@ FormAt controlSequenceForm(std::string_view bytes) {
 
 }  // namespace
 
-Key functionKey(int number) { return extended(kFunctionScans.at(static_cast<std::size_t>(number - 1))); }
-
-std::optional<Key> altKey(char character) {
-  // The letters by their rows on the keyboard; each row's scan codes run on from its first.
-  static constexpr std::array<std::pair<std::string_view, std::uint8_t>, 4> kRows = {{
-      {"qwertyuiop", 0x10},
-      {"asdfghjkl", 0x1E},
-      {"zxcvbnm", 0x2C},
-      {"1234567890", 0x78},
-  }};
-  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-  for (const auto& [keys, first] : kRows) {
-    const auto at = keys.find(lower);
-    if (lower != '\0' && at != std::string_view::npos) {
-      return extended(static_cast<std::uint8_t>(first + at));
-    }
-  }
-  return std::nullopt;
-}
-
 std::vector<KeySequence> commonKeySequences() {
   std::vector<KeySequence> table;
   const auto add = [&table](std::string_view tail, Key key) {
@@ -73,17 +47,17 @@ std::vector<KeySequence> commonKeySequences() {
                                                                 {'H', scan::kHome},
                                                                 {'F', scan::kEnd}}};
   for (const auto& [final, scanCode] : cursor) {
-    add(std::string("[") + final, extended(scanCode));
-    add(std::string("O") + final, extended(scanCode));
+    add(std::string("[") + final, extendedKey(scanCode));
+    add(std::string("O") + final, extendedKey(scanCode));
   }
-  add("[1~", extended(scan::kHome));
-  add("[7~", extended(scan::kHome));
-  add("[4~", extended(scan::kEnd));
-  add("[8~", extended(scan::kEnd));
-  add("[2~", extended(scan::kInsert));
-  add("[3~", extended(scan::kDelete));
-  add("[5~", extended(scan::kPageUp));
-  add("[6~", extended(scan::kPageDown));
+  add("[1~", extendedKey(scan::kHome));
+  add("[7~", extendedKey(scan::kHome));
+  add("[4~", extendedKey(scan::kEnd));
+  add("[8~", extendedKey(scan::kEnd));
+  add("[2~", extendedKey(scan::kInsert));
+  add("[3~", extendedKey(scan::kDelete));
+  add("[5~", extendedKey(scan::kPageUp));
+  add("[6~", extendedKey(scan::kPageDown));
   // F1 to F4 as SS3 P to S (xterm), CSI 11~ to 14~ (VT220, rxvt) and CSI [A to [E (the Linux console,
   // which has F5 there too); F5 to F12 as the VT220 numbers, which skip 16 and 22.
   for (int f = 1; f <= 4; ++f) {
@@ -118,7 +92,7 @@ void KeyDecoder::escapeTimedOut(std::vector<Key>& keys) {
       return;
     }
   }
-  keys.push_back(Key{kEsc, 0});
+  keys.push_back(kEscKey);
   for (std::size_t i = 1; i < pending.size(); ++i) plainByte(static_cast<std::uint8_t>(pending[i]), keys);
 }
 
@@ -154,7 +128,7 @@ void KeyDecoder::resolveEscape(std::vector<Key>& keys) {
     keys.push_back(*alt);
     abandonEscape(2, keys);
   } else {
-    keys.push_back(Key{kEsc, 0});
+    keys.push_back(kEscKey);
     abandonEscape(1, keys);
   }
 }
@@ -171,13 +145,15 @@ void KeyDecoder::plainByte(std::uint8_t byte, std::vector<Key>& keys) {
   if (byte == kEsc) {
     pending_.push_back(static_cast<char>(byte));
   } else if (byte == 0x7F || byte == 0x08 || (eraseIsControl && byte == erase_)) {
-    keys.push_back(Key{0x08, 0});
+    keys.push_back(kBackspaceKey);
   } else if (byte == 0x0A || byte == 0x0D) {
-    keys.push_back(Key{0x0D, 0});
+    keys.push_back(kEnterKey);
   } else if (byte == 0x00) {
-    keys.push_back(extended(scan::kCtrlAt));
+    keys.push_back(extendedKey(scan::kCtrlAt));
+  } else if (byte == code::kTab) {
+    keys.push_back(kTabKey);
   } else if (byte < 0x80) {
-    keys.push_back(Key{byte, 0});
+    keys.push_back(characterKey(byte));
   } else if (utf8_) {
     utf8Byte(byte, keys);
   } else {
@@ -215,7 +191,7 @@ void KeyDecoder::utf8Byte(std::uint8_t byte, std::vector<Key>& keys) {
 // as Enter, Backspace or Esc.
 void KeyDecoder::character(char32_t codePoint, std::vector<Key>& keys) {
   const auto byte = cp437FromUnicode(codePoint);
-  if (byte && *byte >= 0x20) keys.push_back(Key{*byte, 0});
+  if (byte && *byte >= 0x20) keys.push_back(characterKey(*byte));
 }
 
 bool KeyDecoder::isPrefixOfSequence() const {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/platform.h"
+#include "screen/pc_keys.h"
 
 // One escape sequence of the terminal and the PC key it stands for.
 struct KeySequence {
@@ -25,24 +25,9 @@ struct KeySequence {
   Key key;
 };
 
-// Scan codes of the keys without a character.
-namespace scan {
-inline constexpr std::uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
-inline constexpr std::uint8_t kHome = 0x47, kEnd = 0x4F, kPageUp = 0x49, kPageDown = 0x51;
-inline constexpr std::uint8_t kInsert = 0x52, kDelete = 0x53;
-inline constexpr std::uint8_t kF1 = 0x3B, kF10 = 0x44, kF11 = 0x85, kF12 = 0x86;
-inline constexpr std::uint8_t kCtrlAt = 0x03;  // Ctrl+@ (Ctrl+2), the key that gives NUL
-}  // namespace scan
-
 // The forms that xterm-like terminals and the Linux console send for the cursor, editing and function
 // keys in either cursor-key mode, for the keys a terminfo entry leaves out.
 std::vector<KeySequence> commonKeySequences();
-
-// The PC key of function key 1 to 12.
-Key functionKey(int number);
-
-// Alt with a letter or a digit: 00h and the scan code of the letter's or digit's key; none for others.
-std::optional<Key> altKey(char character);
 
 class KeyDecoder {
  public:

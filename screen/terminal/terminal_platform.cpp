@@ -16,6 +16,7 @@
 #include "screen/terminal/terminal_description.h"
 #include "screen/terminal/terminal_renderer.h"
 #include "screen/terminal/terminal_session.h"
+#include "screen/run_program.h"
 #include "screen/text_screen.h"
 
 namespace {
@@ -218,7 +219,7 @@ void complain(const std::string& sentence) {
 
 }  // namespace
 
-int runOnTerminal(void (*program)()) {
+int runOnTerminal(Program program) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     complain("standard input and output must be a terminal.");
     return 1;
@@ -238,15 +239,11 @@ int runOnTerminal(void (*program)()) {
   }
 
   TerminalPlatform platform(*description, utf8, session);
-  resetTextScreen(platform);
   int status = 0;
   int signalled = 0;
   std::optional<std::string> failure;
   try {
-    program();
-    updateDisplay();
-  } catch (const ProgramEnd& end) {
-    status = end.exitCode;
+    status = runProgram(platform, program);
   } catch (const TerminalSignalled& signal) {
     signalled = signal.signal;
   } catch (const std::exception& error) {

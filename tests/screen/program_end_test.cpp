@@ -90,3 +90,38 @@ TEST_F(ProgramEndTest, LocatorTellsFailingPlacesApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run protocol on the scripted platform: what a program's way out gives the one that runs it.
+TEST(RunProgram, EachWayOutGivesItsExitCodeAndTheLastScreen) {
+  struct Case {
+    const char* name;
+    Program program;
+    const char* lastRow;  // row 1 of the last screen presented
+  };
+  const Case cases[] = {
+      {"the program returns", [] { printText("returned"); }, "returned"},
+      {"endProgram", [] { printText("ended"); endProgram(); }, "ended"},
+      {"a failure report", [] { reportFailure(kFailureFileNotFound); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryPlatform platform;
+    moveCursor(9, 9);  // left over from an earlier run: the protocol starts afresh
+    EXPECT_EQ(runProgram(platform, c.program), 0);
+    EXPECT_EQ(screenText(platform.lastPresented(), 1, 1), c.lastRow);
+    EXPECT_GE(platform.presents(), 1);
+  }
+}
+
+// The platform's own end (here the script running out) is not the protocol's to take: it reaches the
+// caller, which owns the platform.
+TEST(RunProgram, APlatformsOwnEndPassesThrough) {
+  MemoryPlatform platform;
+  platform.typeText("a");
+  EXPECT_THROW(runProgram(platform, [] { for (;;) (void)readLine("? "); }), ScriptExhausted);
+  EXPECT_EQ(screenText(platform.lastPresented(), 1, 1), "? a");
+}
+
+}  // namespace

@@ -8,15 +8,16 @@
 #include <string>
 
 #include "screen/memory_platform.h"
+#include "screen/run_program.h"
 #include "screen/text_screen.h"
 #include "support/screen_dump.h"
 
-inline constexpr Key kEnter{0x0D, 0x1C};
-inline constexpr Key kBackspace{0x08, 0x0E};
-inline constexpr Key kEsc{0x1B, 0x01};
-inline constexpr Key kLeftArrow{0x00, 0x4B};
-inline constexpr Key kUpArrow{0x00, 0x48};
-inline constexpr Key kF1{0x00, 0x3B};
+inline constexpr Key kEnter = kEnterKey;
+inline constexpr Key kBackspace = kBackspaceKey;
+inline constexpr Key kEsc = kEscKey;
+inline constexpr Key kLeftArrow = extendedKey(scan::kLeft);
+inline constexpr Key kUpArrow = extendedKey(scan::kUp);
+inline constexpr Key kF1 = extendedKey(scan::kF1);
 
 class ScreenTest : public ::testing::Test {
  protected:
@@ -43,10 +44,8 @@ class ScreenTest : public ::testing::Test {
   // Runs `operation`, which must end the program with exit code 0; gives the failure number it
   // reported, 0 for an end without a report, -1 when the program did not end.
   static int endingFailure(const std::function<void()>& operation) {
-    try {
-      operation();
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.exitCode, 0);
+    if (const std::optional<int> exitCode = runPiece(operation)) {
+      EXPECT_EQ(*exitCode, 0);
       return reportedFailure();
     }
     ADD_FAILURE() << "the program went on";

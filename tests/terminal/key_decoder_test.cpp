@@ -38,6 +38,8 @@ std::vector<Key> decodeAll(KeyDecoder& keys, std::string_view bytes) {
 
 Key character(std::uint8_t code) { return Key{code, 0}; }
 Key extended(std::uint8_t scanCode) { return Key{0, scanCode}; }
+constexpr Key kEsc{0x1B, 0x01};
+constexpr Key kBackspace{0x08, 0x0E};
 
 struct OneKey {
   const char* name;
@@ -56,11 +58,11 @@ const std::vector<OneKey>& oneKeyCases() {
       {"e acute", "\xC3\xA9", character(0x82)},
       {"pound sign", "\xC2\xA3", character(0x9C)},
       {"full block, three bytes", "\xE2\x96\x88", character(0xDB)},
-      {"Enter", "\r", character(0x0D)},
-      {"line feed as Enter", "\n", character(0x0D)},
-      {"Backspace as DEL", "\x7F", character(0x08)},
-      {"Backspace as BS", "\x08", character(0x08)},
-      {"Tab", "\t", character(0x09)},
+      {"Enter", "\r", Key{0x0D, 0x1C}},
+      {"line feed as Enter", "\n", Key{0x0D, 0x1C}},
+      {"Backspace as DEL", "\x7F", Key{0x08, 0x0E}},
+      {"Backspace as BS", "\x08", Key{0x08, 0x0E}},
+      {"Tab", "\t", Key{0x09, 0x0F}},
       {"Ctrl+A", "\x01", character(0x01)},
       {"Ctrl+S, not flow control", "\x13", character(0x13)},
       {"Ctrl+Z as a byte", "\x1A", character(0x1A)},
@@ -124,7 +126,7 @@ TEST(KeyDecoder, EachKeyWholeAndSplitAtEveryByte) {
 
 TEST(KeyDecoder, KeysInARowKeepTheirOrder) {
   KeyDecoder keys = decoder();
-  EXPECT_EQ(show(decodeAll(keys, "ab\x1b[Ac\x1bOP\r")), "61:00 62:00 00:48 63:00 00:3B 0D:00");
+  EXPECT_EQ(show(decodeAll(keys, "ab\x1b[Ac\x1bOP\r")), "61:00 62:00 00:48 63:00 00:3B 0D:1C");
 }
 
 TEST(KeyDecoder, EscAloneIsTheEscKeyOnceTheWaitRunsOut) {
@@ -133,7 +135,7 @@ TEST(KeyDecoder, EscAloneIsTheEscKeyOnceTheWaitRunsOut) {
   EXPECT_TRUE(keys.escapePending());
   std::vector<Key> out;
   keys.escapeTimedOut(out);
-  EXPECT_EQ(show(out), "1B:00");
+  EXPECT_EQ(show(out), "1B:01");
   EXPECT_FALSE(keys.escapePending());
   out.clear();
   keys.escapeTimedOut(out);  // a second time-out with nothing pending gives nothing
@@ -145,10 +147,10 @@ TEST(KeyDecoder, UnfinishedSequenceAtTheTimeOutIsEscAndItsBytes) {
     const char* bytes;
     const char* keys;
   } cases[] = {
-      {"\x1b[", "1B:00 5B:00"},         // Esc, then [
-      {"\x1b[1", "1B:00 5B:00 31:00"},  // an arrow cut short
+      {"\x1b[", "1B:01 5B:00"},         // Esc, then [
+      {"\x1b[1", "1B:01 5B:00 31:00"},  // an arrow cut short
       {"\x1bO", "00:18"},               // Alt+O: Esc O also begins SS3 forms
-      {"\x1b[[", "1B:00 5B:00 5B:00"},
+      {"\x1b[[", "1B:01 5B:00 5B:00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes + 1);
@@ -166,11 +168,11 @@ TEST(KeyDecoder, EscFollowedByWhatStartsNoSequence) {
     std::string bytes;
     const char* keys;
   } cases[] = {
-      {"Esc Esc", "\x1b\x1b", "1B:00"},  // the second Esc still waits
-      {"Esc Enter", "\x1b\r", "1B:00 0D:00"},
-      {"Esc then a sign", "\x1b-", "1B:00 2D:00"},
-      {"Esc Esc arrow", "\x1b\x1b[A", "1B:00 00:48"},
-      {"Esc then a UTF-8 letter", "\x1b\xC3\xA4", "1B:00 84:00"},
+      {"Esc Esc", "\x1b\x1b", "1B:01"},  // the second Esc still waits
+      {"Esc Enter", "\x1b\r", "1B:01 0D:1C"},
+      {"Esc then a sign", "\x1b-", "1B:01 2D:00"},
+      {"Esc Esc arrow", "\x1b\x1b[A", "1B:01 00:48"},
+      {"Esc then a UTF-8 letter", "\x1b\xC3\xA4", "1B:01 84:00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,7 +200,7 @@ TEST(KeyDecoder, UnknownEscapeSequencesAreSwallowedWhole) {
 TEST(KeyDecoder, ControlByteBreaksOffASequence) {
   KeyDecoder keys = decoder();
   // The sequence is given up at the Enter; the Enter itself is a key.
-  EXPECT_EQ(show(decodeAll(keys, "\x1b[1\r")), "0D:00");
+  EXPECT_EQ(show(decodeAll(keys, "\x1b[1\r")), "0D:1C");
 }
 
 TEST(KeyDecoder, InvalidUtf8IsDroppedAndWhatFollowsSurvives) {
@@ -226,7 +228,7 @@ TEST(KeyDecoder, InvalidUtf8IsDroppedAndWhatFollowsSurvives) {
 
 TEST(KeyDecoder, EraseCharacterOfTheTerminalIsBackspace) {
   KeyDecoder keys = decoder({}, 0x17);  // stty erase ^W
-  EXPECT_EQ(show(decodeAll(keys, "\x17\x7F\x08")), "08:00 08:00 08:00");
+  EXPECT_EQ(show(decodeAll(keys, "\x17\x7F\x08")), "08:0E 08:0E 08:0E");
   KeyDecoder printableErase = decoder({}, 'x');  // a printable erase character stays a letter
   EXPECT_EQ(show(decodeAll(printableErase, "x")), "78:00");
 }
@@ -250,7 +252,7 @@ TEST(KeyDecoder, TerminfoEntriesComeFirstAndSingleBytesAreIgnored) {
       {"\x08", extended(scan::kLeft)},    // kcub1=^H would take Backspace away
       {"\x1b[M~", extended(scan::kEnd)},  // a form the common table lacks
   });
-  EXPECT_EQ(show(decodeAll(keys, "\x1b[A\x08\x1b[M~")), "00:3B 08:00 00:4F");
+  EXPECT_EQ(show(decodeAll(keys, "\x1b[A\x08\x1b[M~")), "00:3B 08:0E 00:4F");
 }
 
 }  // namespace

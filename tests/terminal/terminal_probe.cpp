@@ -51,7 +51,7 @@ std::string hex(std::string_view bytes) {
     std::string key = pollKey();
     if (key.empty()) {
       updateDisplay();
-      textScreen().platform->waitForKey();
+      waitForInput();
       continue;
     }
     printText("key " + hex(key.size() == 1 ? key + std::string(1, '\0') : key));

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "book/category_catalogue.h"
+#include "screen/run_program.h"
 #include "screen/text_screen.h"
 #include "support/screen_dump.h"
 #include "viewer/viewer_state.h"
@@ -40,9 +41,7 @@ void ViewerTest::openBook(std::span<const HintItem> items) {
 
 Stop ViewerTest::run(const std::function<void()>& part) {
   try {
-    part();
-  } catch (const ProgramEnd&) {
-    return Stop::ProgramEnded;
+    if (runPiece(part)) return Stop::ProgramEnded;
   } catch (const ScriptExhausted&) {
     return Stop::WaitingForKey;
   }
