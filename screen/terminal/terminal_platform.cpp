@@ -219,14 +219,14 @@ void complain(const std::string& sentence) {
 
 }  // namespace
 
-int runOnTerminal(Program program) {
+int runOnTerminal(Program program, TerminalOptions options) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     complain("standard input and output must be a terminal.");
     return 1;
   }
   // Only the character type: numbers must keep being read and written the C way.
   std::setlocale(LC_CTYPE, "");
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const bool utf8 = options.forceUtf8 || std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
   TerminalSession session(STDIN_FILENO, STDOUT_FILENO);
   session.takeSignals();
