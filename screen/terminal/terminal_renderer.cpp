@@ -30,14 +30,16 @@ std::string withoutPadding(std::string_view text) {
 }
 
 // The terminal's character for each VT100 line-drawing letter that its acsc lists; 0 for the rest,
-// and for all of them where the set cannot be entered and left.
+// and for all of them where the set cannot be entered and left. A control byte is never taken: it
+// would act on any terminal that is not quite the one described.
 std::array<char, 128> alternateCharacters(const TerminalCapabilities& caps) {
   std::array<char, 128> characters{};
   if (caps.enterAlternate.empty() || caps.exitAlternate.empty()) return characters;
   const std::string& pairs = caps.alternateCharacters;
   for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
     const auto name = static_cast<unsigned char>(pairs[i]);
-    if (name < characters.size()) characters[name] = pairs[i + 1];
+    const auto shown = static_cast<unsigned char>(pairs[i + 1]);
+    if (name < characters.size() && shown >= 0x20 && shown != 0x7F) characters[name] = pairs[i + 1];
   }
   return characters;
 }
@@ -134,24 +136,26 @@ std::string expandCapability(const std::string& capability, int first, int secon
 TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, TextEncoding encoding)
     : caps_(std::move(capabilities)) {
   const std::array<char, 128> alternates = alternateCharacters(caps_);
-  const bool latin = encoding == TextEncoding::kLatin1 || encoding == TextEncoding::kLatin9;
   for (int byte = 0; byte < 256; ++byte) {
-    const auto character = static_cast<std::uint8_t>(byte);
     Glyph& glyph = glyphs_[static_cast<std::size_t>(byte)];
-    const std::optional<char> letter = latin ? cp437Latin1(character, encoding == TextEncoding::kLatin9) : std::nullopt;
-    const std::optional<char> name = cp437Alternate(character);
-    if (encoding == TextEncoding::kUtf8) {
-      glyph = {cp437Utf8(character), false};
-    } else if (letter) {
-      glyph = {std::string(1, *letter), false};
-    } else if (name && alternates[static_cast<std::size_t>(*name)] != 0) {
-      glyph = {std::string(1, alternates[static_cast<std::size_t>(*name)]), true};
-    } else {
-      glyph = {std::string(1, cp437Ascii(character)), false};
-    }
+    glyph = glyphFor(static_cast<std::uint8_t>(byte), encoding, alternates);
     usesAlternate_ = usesAlternate_ || glyph.alternate;
   }
   invalidate();
+}
+
+// A Latin-1 letter needs no switch of character set, so it comes before a line-drawing character.
+TerminalRenderer::Glyph TerminalRenderer::glyphFor(std::uint8_t character, TextEncoding encoding,
+                                                   const std::array<char, 128>& alternates) {
+  if (encoding == TextEncoding::kUtf8) return {cp437Utf8(character), false};
+  const bool latin = encoding == TextEncoding::kLatin1 || encoding == TextEncoding::kLatin9;
+  if (const auto letter = latin ? cp437Latin1(character, encoding == TextEncoding::kLatin9) : std::nullopt) {
+    return {std::string(1, *letter), false};
+  }
+  if (const auto name = cp437Alternate(character); name && alternates[static_cast<std::size_t>(*name)] != 0) {
+    return {std::string(1, alternates[static_cast<std::size_t>(*name)]), true};
+  }
+  return {std::string(1, cp437Ascii(character)), false};
 }
 
 void TerminalRenderer::setTerminalSize(int rows, int columns) {

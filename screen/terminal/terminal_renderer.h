@@ -142,6 +142,8 @@ class TerminalRenderer {
     bool alternate = false;
   };
 
+  static Glyph glyphFor(std::uint8_t character, TextEncoding encoding, const std::array<char, 128>& alternates);
+
   TerminalCapabilities caps_;
   std::array<Glyph, 256> glyphs_;
   bool usesAlternate_ = false;  // some glyph goes through the alternate character set

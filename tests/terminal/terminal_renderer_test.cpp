@@ -604,14 +604,20 @@ TEST(TerminalRenderer, WithoutUtf8BoxesShadesAndBlocksComeThroughTheAlternateCha
   }
 }
 
-TEST(TerminalRenderer, WithoutAWayIntoTheAlternateSetGlyphsStayAscii) {
-  TerminalCapabilities caps = xtermCapabilities();
-  caps.enterAlternate.clear();
-  TerminalRenderer renderer(caps, false);
-  Emulator terminal;
-  terminal.write(renderer.render(updateOf(boxPicture())));
-  EXPECT_EQ(terminal.glyph(0, 0), static_cast<char32_t>(cp437Ascii(0xC9)));
-  EXPECT_EQ(terminal.glyph(1, 1), static_cast<char32_t>(cp437Ascii(0xB0)));
+TEST(TerminalRenderer, GlyphsStayAsciiWhereTheAlternateSetIsOfNoUse) {
+  TerminalCapabilities noWayIn = xtermCapabilities();
+  noWayIn.enterAlternate.clear();
+  TerminalCapabilities controlBytes = xtermCapabilities();  // as a description for a PC console has it
+  controlBytes.alternateCharacters = "l\x1a" "a\x7f";
+  for (const TerminalCapabilities& caps : {noWayIn, controlBytes}) {
+    TerminalRenderer renderer(caps, false);
+    Emulator terminal;
+    const std::string bytes = renderer.render(updateOf(boxPicture()));
+    terminal.write(bytes);
+    EXPECT_EQ(terminal.glyph(0, 0), static_cast<char32_t>(cp437Ascii(0xC9)));
+    EXPECT_EQ(terminal.glyph(1, 1), static_cast<char32_t>(cp437Ascii(0xB0)));
+    EXPECT_EQ(bytes.find_first_of("\x1a\x7f"), std::string::npos);
+  }
 }
 
 TEST(TerminalRenderer, Latin1LocalesGetTheLettersCodePage437Shares) {
