@@ -5,7 +5,6 @@
 
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <exception>
 #include <optional>
@@ -25,9 +24,6 @@ namespace {
 // a key's sequence in one write, so the wait only has to cover a slow line.
 constexpr auto kEscapeWait = std::chrono::milliseconds(50);
 
-// The row of the notice's last line, below which the cursor goes when the program ends during it.
-constexpr int kNoticeRows = 2;
-
 // SIGTERM, SIGHUP or SIGQUIT, or the input's end, carried out of the program to where the terminal is
 // restored.
 struct TerminalSignalled {
@@ -36,10 +32,10 @@ struct TerminalSignalled {
 
 class TerminalPlatform final : public Platform {
  public:
-  TerminalPlatform(const TerminalDescription& description, bool utf8, TerminalSession& session)
+  TerminalPlatform(const TerminalDescription& description, TextEncoding encoding, TerminalSession& session)
       : session_(session),
-        renderer_(description.capabilities, utf8),
-        decoder_(description.keys, session.eraseCharacter(), utf8),
+        renderer_(description.capabilities, encoding),
+        decoder_(description.keys, session.eraseCharacter(), encoding == TextEncoding::kUtf8),
         fallbackRows_(description.rows),
         fallbackColumns_(description.columns) {
     updateSize();
@@ -61,16 +57,17 @@ class TerminalPlatform final : public Platform {
     session_.setEmergencyReset(renderer_.renderEmergencyRelease(promptRow()));
   }
 
+  // While the notice stands in for the screen, keys wait unseen and none is handed out.
   std::optional<Key> takeKey() override {
-    if (keys_.empty()) pump(true, Clock::now());
-    if (keys_.empty()) return std::nullopt;
+    if (keys_.empty() || tooSmall()) pump(true, Clock::now());
+    if (keys_.empty() || tooSmall()) return std::nullopt;
     const Key key = keys_.front();
     keys_.pop_front();
     return key;
   }
 
   void waitForKey() override {
-    while (keys_.empty() && !break_) pump(true, std::nullopt);
+    while ((keys_.empty() || tooSmall()) && !break_) pump(true, std::nullopt);
   }
 
   bool breakNoted() override {
@@ -90,7 +87,7 @@ class TerminalPlatform final : public Platform {
   void sleepUntil(Clock::time_point when) override {
     if (bellPending_) show(expandBell());  // the bell sounds at the start of the wait for it
     bellPending_ = false;
-    while (Clock::now() < when) pump(false, when);
+    while (Clock::now() < when) pump(tooSmall(), when);  // keys typed at the notice are dropped at once
   }
 
   // Leaves the last screen in view, the cursor where the shell's prompt is to come, and the terminal
@@ -99,7 +96,7 @@ class TerminalPlatform final : public Platform {
     if (presented_ && !tooSmall()) {
       show(renderer_.renderRelease(promptRow()));
     } else if (noticeShown_) {
-      show(renderer_.renderRelease(kNoticeRows + 1));
+      show(renderer_.renderRelease(renderer_.sizeNoticeRows() + 1));
     }
     session_.writeHeld();
     session_.restore();
@@ -125,7 +122,7 @@ class TerminalPlatform final : public Platform {
     if (!bytes) throw TerminalSignalled{SIGHUP};  // the terminal is gone, as after a hang-up
     std::vector<Key> keys;
     decoder_.feed({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, keys);
-    keys_.insert(keys_.end(), keys.begin(), keys.end());
+    if (!tooSmall()) keys_.insert(keys_.end(), keys.begin(), keys.end());  // none acts on an unseen screen
     if (decoder_.escapePending()) {
       if (!bytes->empty()) escapeDeadline_ = Clock::now() + kEscapeWait;
     } else {
@@ -164,12 +161,15 @@ class TerminalPlatform final : public Platform {
     }
     noticeShown_ = false;
     renderer_.invalidate();
-    if (presented_) show(renderer_.render({last_, lastRow_, lastColumn_, lastCursorVisible_, 0}));
+    if (!presented_) return;
+    show(renderer_.render({last_, lastRow_, lastColumn_, lastCursorVisible_, 0}));
+    session_.setEmergencyReset(renderer_.renderEmergencyRelease(promptRow()));
   }
 
   void showNotice() {
     show(renderer_.renderSizeNotice());
     noticeShown_ = true;
+    session_.setEmergencyReset(renderer_.renderEmergencyRelease(renderer_.sizeNoticeRows() + 1));
   }
 
   void updateSize() {
@@ -179,9 +179,8 @@ class TerminalPlatform final : public Platform {
     renderer_.setTerminalSize(rows_, columns_);
   }
 
-  // The row where the shell's prompt comes after the program: the cursor's own when it stands in
-  // column 1, else the next.
-  int promptRow() const { return lastColumn_ == 1 ? lastRow_ : lastRow_ + 1; }
+  // The row where the shell's prompt comes after the program, below all of the last screen.
+  int promptRow() const { return shellPromptRow(last_, lastRow_, lastColumn_); }
 
   bool tooSmall() const { return rows_ < kScreenRows || columns_ < kScreenColumns; }
 
@@ -226,7 +225,7 @@ int runOnTerminal(Program program, TerminalOptions options) {
   }
   // Only the character type: numbers must keep being read and written the C way.
   std::setlocale(LC_CTYPE, "");
-  const bool utf8 = options.forceUtf8 || std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const TextEncoding encoding = options.forceUtf8 ? TextEncoding::kUtf8 : encodingOfCodeset(nl_langinfo(CODESET));
 
   TerminalSession session(STDIN_FILENO, STDOUT_FILENO);
   session.takeSignals();
@@ -238,7 +237,7 @@ int runOnTerminal(Program program, TerminalOptions options) {
     return 1;
   }
 
-  TerminalPlatform platform(*description, utf8, session);
+  TerminalPlatform platform(*description, encoding, session);
   int status = 0;
   int signalled = 0;
   std::optional<std::string> failure;
