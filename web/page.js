@@ -145,6 +145,17 @@
       if (fits(middle)) low = middle; else high = middle - 1;
     }
     fits(low);
+    alignToDevicePixels();
+  }
+
+  // Centring can put the canvas between two device pixels, which blurs every glyph: the screen is
+  // moved back by the fraction.
+  function alignToDevicePixels() {
+    const ratio = window.devicePixelRatio || 1;
+    screenElement.style.left = screenElement.style.top = '0px';
+    const at = screenElement.getBoundingClientRect();
+    screenElement.style.left = `${Math.round(at.left * ratio) / ratio - at.left}px`;
+    screenElement.style.top = `${Math.round(at.top * ratio) / ratio - at.top}px`;
   }
 
   function setBlinkTimer(blinking) {
