@@ -34,6 +34,7 @@ before(async () => {
   mkdirSync(pictures, { recursive: true });
   writeFileSync(join(pictures, 'brisel.bsv'), screenImage(chartCells()));
   copyFileSync(join(places.pictures, 'velmard.bsv'), join(pictures, 'velmard.bsv'));
+  mkdirSync(join(places.output, 'chart'), { recursive: true });
   chartPage = join(places.output, 'chart', 'hintview.html');
   execFileSync(join(places.source, 'tools/build-web'), ['--pictures', pictures, '--output', chartPage],
     { stdio: ['ignore', 'ignore', 'inherit'] });

@@ -31,6 +31,19 @@ function rowsAfter(screen, line) {
 }
 
 const kMenuPrompt = 'Please enter selection:';
+const kMenuHeading = 'This is the The Fall of Velmard hint section.';
+
+const kChapters = ['One', 'Two', 'Three', 'Four', 'Five', 'Six', 'Seven', 'Eight', 'Nine'];
+
+// The menu as its last heading shows it: the chapters and the prompt below.
+function assertMenu(screen) {
+  const text = screenText(screen.cells);
+  const row = lastRow(text, kMenuHeading);
+  assert.ok(row > 0, `no menu:\n${text.join('\n')}`);
+  assert.deepEqual(text.slice(row, row + 14), ['Please select the area in which you are having trouble.', '',
+    ...kChapters.map((name, i) => `   ${i + 1} ... Chapter ${name}`), '   X ... eXit', '', kMenuPrompt]);
+  assertPrompt(screen, kMenuPrompt);
+}
 const kChapterPrompt = 'Your selection:';
 const kFirstProblem = 'Every path in the Thornwood leads me back to the same clearing. Help!';
 const kSecondProblem = "How do I find Mother Yarrow's hut? It isn't where Odo said it was.";
@@ -48,10 +61,7 @@ const kWalk = [
     assert.deepEqual(screen.cells, pictureCells('velmard.bsv'));
   } },
   { name: 'the menu', keys: ['Space'], check(screen) {
-    const text = screenText(screen.cells);
-    assert.equal(text[0], 'This is the The Fall of Velmard hint section.');
-    assert.ok(text.includes('   3 ... Chapter Three') && text.includes('   X ... eXit'), text.join('\n'));
-    assertPrompt(screen, kMenuPrompt);
+    assertMenu(screen);
   } },
   { name: 'a chapter', keys: ['3', 'Enter'], check(screen) {
     assert.deepEqual(rowsAfter(screen, 'Problem:'), [kFirstProblem]);
@@ -70,8 +80,7 @@ const kWalk = [
     assertPrompt(screen, kChapterPrompt);
   } },
   { name: 'back to the menu (C)', keys: ['C', 'Enter'], check(screen) {
-    assert.equal(screenText(screen.cells)[0], 'This is the The Fall of Velmard hint section.');
-    assertPrompt(screen, kMenuPrompt);
+    assertMenu(screen);
   } },
   { name: 'the end (X)', keys: ['X', 'Enter'], check(screen) {
     assert.equal(screen.ended, true);

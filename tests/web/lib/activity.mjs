@@ -1,6 +1,6 @@
 // What a page does while nobody touches it: the script-running events of a Chromium trace over a
 // window of time, the main thread's task and script time from the performance metrics, and the
-// timers and animation frames the page's scripts hold pending (counted by wrappers installed before
+// timers, animation frames and idle callbacks the page's scripts hold pending (counted by wrappers installed before
 // any of the page's own scripts runs).
 
 // Trace events that mean a script of the page ran: a timer fired, an animation frame ran, a task
@@ -26,6 +26,7 @@ const kPendingCounter = `(() => {
   wrap('setTimeout', 'clearTimeout', 'timeout', true);
   wrap('setInterval', 'clearInterval', 'interval', false);
   wrap('requestAnimationFrame', 'cancelAnimationFrame', 'frame', true);
+  wrap('requestIdleCallback', 'cancelIdleCallback', 'idle callback', true);
   Object.defineProperty(window, '__pendingTimers', { value: () => [...pending.values()] });
 })();`;
 
