@@ -1,6 +1,8 @@
-// The glyphs and colours as the page displays them, read from the display library's buffer: a page
-// built with a chart of every character byte and every attribute byte as its first picture shows each
-// cell's code page 437 glyph in the PC palette's colours, blinking where bit 7 says so.
+// The glyphs and colours as the page displays them: a page built with a chart of every character byte
+// and every attribute byte as its first picture shows each cell's code page 437 glyph in the PC
+// palette's colours, blinking where bit 7 says so (read from the display library's buffer); and its
+// blocks, shades and box drawing are drawn exactly, in the palette's very colours, joined at the cells'
+// edges, at a whole number of pixels a cell (read from a screenshot's pixels).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -8,6 +10,7 @@ import { copyFileSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Browser } from './lib/chromium.mjs';
 import { openViewer, places } from './lib/viewer_page.mjs';
+import { readPng } from './lib/png.mjs';
 
 // The PC's sixteen colours, by palette number.
 const kPalette = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
@@ -64,4 +67,86 @@ test('every byte shows its code page 437 glyph, every attribute its colours and 
   }
   assert.deepEqual(wrong.slice(0, 20), [], `${wrong.length} cells shown wrong`);
   assert.deepEqual(page.errors, [], 'the page threw');
+});
+
+// The pixels of one cell: {width, height, at(x, y)} in the cell's own coordinates.
+function cellPixels(image, box, cell) {
+  const [width, height] = [box.width / 80, box.height / 25];
+  const [left, top] = [box.left + (cell % 80) * width, box.top + Math.floor(cell / 80) * height];
+  return { width, height, at: (x, y) => image.pixel(left + x, top + y) };
+}
+
+// The rows (or columns) of one edge of a cell where the foreground shows.
+function edge(pixels, fg, vertical, far) {
+  const hits = [];
+  const length = vertical ? pixels.width : pixels.height;
+  for (let i = 0; i < length; ++i) {
+    const colour = vertical ? pixels.at(i, far ? pixels.height - 1 : 0) : pixels.at(far ? pixels.width - 1 : 0, i);
+    if (colour === fg) hits.push(i);
+  }
+  return hits.join(',');
+}
+
+function fraction(pixels, test) {
+  let count = 0;
+  for (let y = 0; y < pixels.height; ++y) for (let x = 0; x < pixels.width; ++x) count += test(x, y, pixels.at(x, y));
+  return count / (pixels.width * pixels.height);
+}
+
+// What each checked byte must look like in a cell: a fault in words, or null.
+const kShapes = {
+  // A blank is all background, but for a stray pixel a neighbour's glyph may blend into its edge; a
+  // seam between cells would be a whole row or column of a cell.
+  0x20: (p, fg, bg) => fraction(p, (x, y, c) => c !== bg) * p.width * p.height <= 3 ? null : 'not all background',
+  0xdb: (p, fg) => fraction(p, (x, y, c) => c !== fg) === 0 ? null : 'not all foreground',
+  0xdc: (p, fg, bg) => fraction(p, (x, y, c) => c !== (y >= p.height / 2 ? fg : bg)) === 0 ? null : 'not the lower half',
+  0xdf: (p, fg, bg) => fraction(p, (x, y, c) => c !== (y < p.height / 2 ? fg : bg)) === 0 ? null : 'not the upper half',
+  0xdd: (p, fg, bg) => fraction(p, (x, y, c) => c !== (x < p.width / 2 ? fg : bg)) === 0 ? null : 'not the left half',
+  0xde: (p, fg, bg) => fraction(p, (x, y, c) => c !== (x >= p.width / 2 ? fg : bg)) === 0 ? null : 'not the right half',
+  ...Object.fromEntries([[0xb0, 0.25], [0xb1, 0.5], [0xb2, 0.75]].map(([byte, share]) => [byte, (p, fg, bg) => {
+    if (fraction(p, (x, y, c) => c !== fg && c !== bg) > 0) return 'colours other than its two';
+    const shown = fraction(p, (x, y, c) => c === fg);
+    return Math.abs(shown - share) <= 0.1 ? null : `${Math.round(shown * 100)} % foreground`;
+  }])),
+  ...Object.fromEntries([0xc4, 0xcd, 0xb3, 0xba, 0xc5, 0xce].map((byte) => [byte, (p, fg) => {
+    const across = [0xc4, 0xcd, 0xc5, 0xce].includes(byte), down = [0xb3, 0xba, 0xc5, 0xce].includes(byte);
+    if (across && (edge(p, fg, false, false) === '' || edge(p, fg, false, false) !== edge(p, fg, false, true))) {
+      return 'its line does not reach both sides at the same height';
+    }
+    if (down && (edge(p, fg, true, false) === '' || edge(p, fg, true, false) !== edge(p, fg, true, true))) {
+      return 'its line does not reach top and bottom at the same place';
+    }
+    return null;
+  }])),
+};
+
+test('blocks, shades and box drawing are drawn exactly and joined, at a whole number of pixels a cell', async () => {
+  const page = await openViewer(browser, chartPage);
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
+  await page.pressAndSettle('Enter');
+  const display = await page.display();
+  const box = display.box ?? await page.evaluate(`(() => {
+    const r = document.querySelector('.xterm-screen').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  })()`);
+  assert.ok([box.left, box.top, box.width / 80, box.height / 25].every(Number.isInteger),
+    `the cells lie on whole pixels: ${JSON.stringify(box)}`);
+  await page.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+  const image = readPng(await page.screenshot());
+  const cells = chartCells();
+  const wrong = [];
+  let checked = 0;
+  for (let cell = 0; cell < 2000; ++cell) {
+    const [byte, attribute] = [cells[2 * cell], cells[2 * cell + 1]];
+    const [fg, bg] = [kPalette[attribute & 15], kPalette[(attribute >> 4) & 7]];
+    if (!kShapes[byte] || attribute >= 0x80 || fg === bg) continue;  // blinking cells may be hidden
+    ++checked;
+    const fault = kShapes[byte](cellPixels(image, box, cell), fg, bg);
+    if (fault) {
+      wrong.push(`row ${Math.floor(cell / 80) + 1}, column ${cell % 80 + 1} (byte ${byte.toString(16)}h, `
+        + `attribute ${attribute.toString(16)}h): ${fault}`);
+    }
+  }
+  assert.ok(checked > 40, `only ${checked} cells checked`);
+  assert.deepEqual(wrong.slice(0, 20), [], `${wrong.length} of ${checked} cells drawn wrong`);
 });
