@@ -114,7 +114,7 @@ async function keyLatencies(browser, url) {
   await page.settled();
   for (const key of kSessionKeys) {
     await page.pressAndSettle(key);
-    await page.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+    await page.drawn();
   }
   const keys = await page.evaluate('window.__keys');
   await page.close();

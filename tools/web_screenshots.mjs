@@ -28,7 +28,7 @@ try {
   for (const shot of kShots) {
     for (const key of shot.keys) await tab.pressAndSettle(key);
     // The display draws in its next animation frame.
-    await tab.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+    await tab.drawn();
     writeFileSync(join(folder, shot.name), await tab.screenshot());
     console.log(join(folder, shot.name));
   }

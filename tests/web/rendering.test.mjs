@@ -131,7 +131,7 @@ test('blocks, shades and box drawing are drawn exactly and joined, at a whole nu
   })()`);
   assert.ok([box.left, box.top, box.width / 80, box.height / 25].every(Number.isInteger),
     `the cells lie on whole pixels: ${JSON.stringify(box)}`);
-  await page.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+  await page.drawn();
   const image = readPng(await page.screenshot());
   const cells = chartCells();
   const wrong = [];

@@ -46,7 +46,7 @@ async function metrics(page) {
 // events of the trace by name (and the function called, where the trace names it), and the task and script seconds the metrics added.
 export async function watchIdle(page, ms) {
   await page.send('Performance.enable');
-  await page.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+  await page.drawn();
   const events = [];
   const collect = (message) => {
     if (message.method === 'Tracing.dataCollected' && message.sessionId === page.sessionId) {

@@ -179,6 +179,9 @@ export class Page {
     return this.settled();
   }
 
+  // Resolves once the page has drawn a frame after now: what the display took is then on screen.
+  drawn() { return this.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))'); }
+
   async screenshot(clip) {
     const { data } = await this.send('Page.captureScreenshot', { format: 'png', clip });
     return Buffer.from(data, 'base64');
