@@ -1,12 +1,14 @@
 // The page as a player meets it, opened from file://: it asks no other address for anything; it has
 // a title, a language and a visible line naming the keys; a screen reader finds the screen's text; the
 // screen takes the focus on load and again on a click; the screen fits the window at a whole number of
-// pixels a cell and fits it again on a resize without the program seeing it; after the end the last
-// screen stays and a line below it starts the program again.
+// pixels a cell and fits it again on a resize without the program seeing it; the cursor shows only
+// while a line is typed; after the end the last screen stays and a line below it starts the program
+// again.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Browser } from './lib/chromium.mjs';
-import { openViewer, pageUrl, pictureCells, screenText } from './lib/viewer_page.mjs';
+import { openViewer, pageUrl, pictureCells, screenBox, screenText } from './lib/viewer_page.mjs';
+import { cellPixels, readPng } from './lib/png.mjs';
 
 let browser;
 before(async () => { browser = await Browser.launch(); });
@@ -16,16 +18,6 @@ const kMenuHeading = 'This is the The Fall of Velmard hint section.';
 
 async function toMenu(page) {
   for (const key of ['Enter', 'Enter', 'Enter']) await page.pressAndSettle(key);
-}
-
-// The cell area's rectangle in CSS pixels, and the window's size.
-function geometry(page) {
-  return page.evaluate(`(async () => {
-    const display = await window.hintview.display();
-    const r = display.box ?? document.querySelector('.xterm-screen').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height,
-      windowWidth: innerWidth, windowHeight: innerHeight };
-  })()`);
 }
 
 async function click(page, x, y) {
@@ -80,7 +72,7 @@ test('the screen takes the focus on load, and again on a click after losing it',
   const focused = 'document.hasFocus() && document.activeElement !== document.body';
   assert.equal(await page.evaluate(focused), true, 'focused on load');
   await page.evaluate('document.activeElement.blur(), document.activeElement === document.body');
-  const box = await geometry(page);
+  const box = await screenBox(page);
   await click(page, box.left + box.width / 2, box.top + box.height / 2);
   assert.equal(await page.evaluate(focused), true, 'focused after a click on the screen');
   assert.deepEqual((await page.pressAndSettle('Enter')).cells, pictureCells('brisel.bsv'), 'keys reach the program');
@@ -94,7 +86,7 @@ test('the screen fits the window at a whole number of pixels a cell, also after 
   for (const [width, height] of [[1280, 800], [700, 420], [1920, 1080], [1000, 700]]) {
     await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
     await page.drawn();
-    const box = await geometry(page);
+    const box = await screenBox(page);
     const [cellWidth, cellHeight] = [box.width / 80, box.height / 25];
     assert.ok([box.left, box.top, cellWidth, cellHeight].every(Number.isInteger),
       `${width}x${height}: cells on whole pixels ${JSON.stringify(box)}`);
@@ -106,6 +98,25 @@ test('the screen fits the window at a whole number of pixels a cell, also after 
   const afterwards = await page.screen();
   assert.deepEqual(afterwards, before, 'the program saw nothing of the resizes');
   assert.match(screenText((await page.pressAndSettle('9')).cells).at(afterwards.cursorRow - 1), /selection: 9$/);
+});
+
+// The colours in the cell at the cursor's place, and whether screen memory holds a blank there.
+async function cursorCell(page) {
+  await page.drawn();
+  const screen = await page.screen();
+  const cell = (screen.cursorRow - 1) * 80 + screen.cursorColumn - 1;
+  const pixels = cellPixels(readPng(await page.screenshot()), await screenBox(page), cell);
+  const colours = new Set();
+  for (let y = 0; y < pixels.height; ++y) for (let x = 0; x < pixels.width; ++x) colours.add(pixels.at(x, y));
+  return { visible: screen.cursorVisible, blank: screen.cells[2 * cell] === 0x20, colours: colours.size };
+}
+
+test('the cursor shows only while a line is typed', async () => {
+  const page = await openViewer(browser);
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
+  assert.deepEqual(await cursorCell(page), { visible: false, blank: true, colours: 1 }, 'none on the title screen');
+  await toMenu(page);
+  assert.deepEqual(await cursorCell(page), { visible: true, blank: true, colours: 2 }, 'one at the menu\'s prompt');
 });
 
 test('after the end the last screen stays and the line below it starts the program again', async () => {
@@ -126,7 +137,7 @@ test('after the end the last screen stays and the line below it starts the progr
     return { x: r.left + r.width / 2, y: r.top + r.height / 2, below: r.top };
   })()`);
   assert.ok(again, 'a visible control offers to start again');
-  const box = await geometry(page);
+  const box = await screenBox(page);
   assert.ok(again.below >= box.top + box.height, 'it lies below the 80x25 screen');
   await click(page, again.x, again.y);
   const restarted = await page.settled();

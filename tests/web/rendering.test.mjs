@@ -9,8 +9,8 @@ import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Browser } from './lib/chromium.mjs';
-import { openViewer, places } from './lib/viewer_page.mjs';
-import { readPng } from './lib/png.mjs';
+import { openViewer, places, screenBox } from './lib/viewer_page.mjs';
+import { cellPixels, readPng } from './lib/png.mjs';
 
 // The PC's sixteen colours, by palette number.
 const kPalette = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
@@ -69,13 +69,6 @@ test('every byte shows its code page 437 glyph, every attribute its colours and 
   assert.deepEqual(page.errors, [], 'the page threw');
 });
 
-// The pixels of one cell: {width, height, at(x, y)} in the cell's own coordinates.
-function cellPixels(image, box, cell) {
-  const [width, height] = [box.width / 80, box.height / 25];
-  const [left, top] = [box.left + (cell % 80) * width, box.top + Math.floor(cell / 80) * height];
-  return { width, height, at: (x, y) => image.pixel(left + x, top + y) };
-}
-
 // The rows (or columns) of one edge of a cell where the foreground shows.
 function edge(pixels, fg, vertical, far) {
   const hits = [];
@@ -124,11 +117,7 @@ test('blocks, shades and box drawing are drawn exactly and joined, at a whole nu
   const page = await openViewer(browser, chartPage);
   await page.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
   await page.pressAndSettle('Enter');
-  const display = await page.display();
-  const box = display.box ?? await page.evaluate(`(() => {
-    const r = document.querySelector('.xterm-screen').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
-  })()`);
+  const box = await screenBox(page);
   assert.ok([box.left, box.top, box.width / 80, box.height / 25].every(Number.isInteger),
     `the cells lie on whole pixels: ${JSON.stringify(box)}`);
   await page.drawn();

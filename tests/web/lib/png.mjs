@@ -59,3 +59,11 @@ export function readPng(bytes) {
     },
   };
 }
+
+// The pixels of screen cell `cell` (0 to 1,999, row by row) of a screenshot at one pixel per CSS pixel,
+// the cell area at `box`: {width, height, at(x, y)} in the cell's own coordinates.
+export function cellPixels(image, box, cell) {
+  const [width, height] = [box.width / 80, box.height / 25];
+  const [left, top] = [box.left + (cell % 80) * width, box.top + Math.floor(cell / 80) * height];
+  return { width, height, at: (x, y) => image.pixel(left + x, top + y) };
+}

@@ -49,3 +49,14 @@ export function pictureCells(name) {
   }
   return [...bytes.subarray(7, 4007)];
 }
+
+// The 80x25 cell area's rectangle in CSS pixels (the display's own word for it when it gives one),
+// with the window's size.
+export function screenBox(page) {
+  return page.evaluate(`(async () => {
+    const display = await window.hintview.display();
+    const r = display.box ?? document.querySelector('.xterm-screen').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height,
+      windowWidth: innerWidth, windowHeight: innerHeight };
+  })()`);
+}
