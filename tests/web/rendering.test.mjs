@@ -6,10 +6,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Browser } from './lib/chromium.mjs';
-import { openViewer, places, screenBox } from './lib/viewer_page.mjs';
+import { buildPageWithPictures, openViewer, places, screenBox } from './lib/viewer_page.mjs';
 import { cellPixels, readPng } from './lib/png.mjs';
 
 // The PC's sixteen colours, by palette number.
@@ -33,14 +33,10 @@ function screenImage(cells) {
 let browser;
 let chartPage;
 before(async () => {
-  const pictures = join(places.output, 'chart-pictures');
-  mkdirSync(pictures, { recursive: true });
-  writeFileSync(join(pictures, 'brisel.bsv'), screenImage(chartCells()));
-  copyFileSync(join(places.pictures, 'velmard.bsv'), join(pictures, 'velmard.bsv'));
-  mkdirSync(join(places.output, 'chart'), { recursive: true });
-  chartPage = join(places.output, 'chart', 'hintview.html');
-  execFileSync(join(places.source, 'tools/build-web'), ['--pictures', pictures, '--output', chartPage],
-    { stdio: ['ignore', 'ignore', 'inherit'] });
+  chartPage = buildPageWithPictures('chart', {
+    'brisel.bsv': screenImage(chartCells()),
+    'velmard.bsv': readFileSync(join(places.pictures, 'velmard.bsv')),
+  }).page;
   browser = await Browser.launch();
 });
 after(async () => { await browser?.close(); });

@@ -1,7 +1,8 @@
 // Where the web tests find the page and the native programs, and readers of the hook's screens.
 // CTest gives the places in the environment (tests/web/CMakeLists.txt); run by hand, a test takes the
 // worktree's build-web/hintview.html and build/ folder.
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
@@ -59,4 +60,17 @@ export function screenBox(page) {
     return { left: r.left, top: r.top, width: r.width, height: r.height,
       windowWidth: innerWidth, windowHeight: innerHeight };
   })()`);
+}
+
+// Builds a page of its own that embeds `pictures` ({file name: bytes}) in place of the shipped
+// pictures, named `name` under the tests' output folder, and returns its path.
+export function buildPageWithPictures(name, pictures) {
+  const folder = join(places.output, `${name}-pictures`);
+  mkdirSync(folder, { recursive: true });
+  for (const [file, bytes] of Object.entries(pictures)) writeFileSync(join(folder, file), bytes);
+  mkdirSync(join(places.output, name), { recursive: true });
+  const page = join(places.output, name, 'hintview.html');
+  execFileSync(join(places.source, 'tools/build-web'), ['--pictures', folder, '--output', page],
+    { stdio: ['ignore', 'ignore', 'inherit'] });
+  return { page, pictures: folder };
 }
