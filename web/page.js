@@ -8,10 +8,15 @@
 (function () {
   const kBlinkMilliseconds = 267;  // the PC's text blink: about 1.9 cycles a second
   const kModifierBits = {ctrl: 1, alt: 2, shift: 4, meta: 8};
+  const kFontFamily = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, "Courier New", monospace';
+  const kSmallestFont = 6;
+  const kLargestFont = 64;
 
   const screenElement = document.getElementById('screen');
   const endedLine = document.getElementById('ended');
   const againButton = document.getElementById('again');
+  const screenText = document.getElementById('screen-text');
+  const liveRegion = document.getElementById('spoken');
 
   const state = {
     cells: new Array(4000).fill(0),
@@ -68,8 +73,23 @@
     ++writesPending;
     term.write(bytes, () => {
       --writesPending;
+      if (writesPending === 0) speak();
       checkSettled();
     });
+  }
+
+  // For a screen reader: the whole screen as text to read at leisure, and a live region that
+  // announces the lines that changed. The library's own screen-reader mode refreshes its tree from a
+  // timer after every update; this is done at once, with the update.
+  let spokenRows = [];
+  function speak() {
+    const buffer = term.buffer.active;
+    const rows = [];
+    for (let y = 0; y < 25; ++y) rows.push(buffer.getLine(buffer.viewportY + y).translateToString(true));
+    const changed = rows.filter((row, y) => row !== spokenRows[y] && row.trim() !== '');
+    spokenRows = rows;
+    screenText.textContent = rows.join('\n');
+    if (changed.length > 0) liveRegion.textContent = changed.join('\n');
   }
 
   // The names go through the program's own buffer: ccall would take a call made while the program
@@ -129,22 +149,46 @@
 
   // The largest font size whose 80x25 cells fit the window; the library keeps every cell a whole
   // number of device pixels, so the glyphs stay crisp at any size. The program never learns of it.
-  function fit() {
+  // The size is found from the font's own measure, so that the library is given one size only: each
+  // size it is given costs it a glyph cache, filled while the page is idle.
+  function fontSizeFor(room) {
+    const context = document.createElement('canvas').getContext('2d');
+    context.font = `100px ${kFontFamily}`;
+    const metrics = context.measureText('W');
+    const width = metrics.width / 100;
+    const height = (metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent) / 100;
+    const size = Math.floor(Math.min(room.width / 80 / width, room.height / 25 / height));
+    return Math.max(kSmallestFont, Math.min(kLargestFont, size));
+  }
+
+  function room() {
     const reserved = document.getElementById('keys').offsetHeight + endedLine.offsetHeight + 40;
-    const width = window.innerWidth - 16;
-    const height = window.innerHeight - reserved;
-    const fits = (size) => {
-      term.options.fontSize = size;
-      const cell = term._core._renderService.dimensions.css.cell;
-      return cell.width * 80 <= width && cell.height * 25 <= height;
-    };
-    let low = 6;
-    let high = 64;
-    while (low < high) {
-      const middle = Math.ceil((low + high) / 2);
-      if (fits(middle)) low = middle; else high = middle - 1;
+    return {width: window.innerWidth - 16, height: window.innerHeight - reserved};
+  }
+
+  // The cell the library draws at the font size set, in device pixels, as its canvas renderer works
+  // it out from the font's measure; each cell is made an even number of device pixels wide and high
+  // (a pixel of letter spacing or of line height where the font's is odd), so that the half blocks
+  // and the shades' patterns fall on whole pixels.
+  function evenCell() {
+    const ratio = window.devicePixelRatio || 1;
+    const measure = term._core._charSizeService;
+    const width = Math.floor(measure.width * ratio);
+    const height = Math.ceil(measure.height * ratio);
+    const spacing = width % 2;
+    const lineHeight = height % 2 === 0 ? 1 : (height + 1.5) / height;
+    if (term.options.letterSpacing !== spacing) term.options.letterSpacing = spacing;
+    if (term.options.lineHeight !== lineHeight) term.options.lineHeight = lineHeight;
+    return {width: (width + spacing) / ratio, height: Math.floor(height * lineHeight) / ratio};
+  }
+
+  function fit() {
+    const space = room();
+    for (let size = fontSizeFor(space); ; --size) {
+      if (term.options.fontSize !== size) term.options.fontSize = size;
+      const cell = evenCell();
+      if (size <= kSmallestFont || (cell.width * 80 <= space.width && cell.height * 25 <= space.height)) break;
     }
-    fits(low);
     alignToDevicePixels();
   }
 
@@ -224,7 +268,6 @@
       state.exitStatus = status;
       state.waiting = false;
       endedLine.hidden = false;
-      fit();
       againButton.focus();
       checkSettled();
     },
@@ -254,8 +297,12 @@
     return value >= 8 ? colours['bright' + name[0].toUpperCase() + name.slice(1)] : colours[name];
   }
 
-  // The cells as the library holds them for display.
+  // The cells as the library holds them for display, once it has taken every update written.
   function display() {
+    return new Promise((resolve) => term.write('', () => resolve(displayedCells())));
+  }
+
+  function displayedCells() {
     const buffer = term.buffer.active;
     const cell = buffer.getNullCell();
     const rows = [];
@@ -295,22 +342,23 @@
       cursorStyle: 'underline',
       cursorInactiveStyle: 'underline',
       customGlyphs: true,
-      screenReaderMode: true,
       drawBoldTextInBrightColors: false,
       minimumContrastRatio: 1,
-      fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, "Courier New", monospace',
-      fontSize: 16,
+      fontFamily: kFontFamily,
+      fontSize: fontSizeFor(room()),
       theme: theme(palette()),
     });
     term.attachCustomKeyEventHandler(keyEvent);
     term.open(screenElement);
+    // The size is settled before the canvas renderer comes, which makes a glyph cache for each size.
+    fit();
     term.loadAddon(new CanvasAddon.CanvasAddon());
     term.textarea.addEventListener('input', inputEvent);
     term.textarea.addEventListener('compositionend', compositionEnd);
     screenElement.addEventListener('pointerdown', () => term.focus());
     againButton.addEventListener('click', () => window.hintview.restart());
     window.addEventListener('resize', fit);
-    fit();
+    alignToDevicePixels();
   }
 
   window.Module = {
