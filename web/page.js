@@ -355,7 +355,9 @@
     term.loadAddon(new CanvasAddon.CanvasAddon());
     term.textarea.addEventListener('input', inputEvent);
     term.textarea.addEventListener('compositionend', compositionEnd);
+    // A tap focuses the library's hidden text field, which brings up a phone's keyboard.
     screenElement.addEventListener('pointerdown', () => term.focus());
+    screenElement.addEventListener('click', () => term.focus());
     againButton.addEventListener('click', () => window.hintview.restart());
     window.addEventListener('resize', fit);
     alignToDevicePixels();
