@@ -7,7 +7,7 @@
 'use strict';
 (function () {
   const kBlinkMilliseconds = 267;  // the PC's text blink: about 1.9 cycles a second
-  const kModifierBits = {ctrl: 1, alt: 2, shift: 4, meta: 8};
+  const kModifierBits = {ctrl: 1, alt: 2, shift: 4, meta: 8};  // as web_platform.cpp reads them
   const kFontFamily = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, "Courier New", monospace';
   const kSmallestFont = 6;
   const kLargestFont = 64;

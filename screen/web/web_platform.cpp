@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <optional>
@@ -11,6 +12,9 @@
 #include "screen/web/xterm_feed.h"
 
 namespace {
+
+// The modifier bits of hintview_key, as web/page.js sets them.
+constexpr int kCtrlBit = 1, kAltBit = 2, kShiftBit = 4, kMetaBit = 8;
 
 // The page's side (web/page.js puts these functions on Module.hintviewPage).
 EM_JS(void, pagePresent,
@@ -98,8 +102,8 @@ EMSCRIPTEN_KEEPALIVE char* hintview_key_names(int length) {
 
 EMSCRIPTEN_KEEPALIVE int hintview_key(const char* key, const char* code, int modifiers) {
   if (activePlatform == nullptr) return 0;
-  const BrowserKeyEvent event{key, code, (modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
-                              (modifiers & 8) != 0};
+  const BrowserKeyEvent event{key, code, (modifiers & kCtrlBit) != 0, (modifiers & kAltBit) != 0,
+                              (modifiers & kShiftBit) != 0, (modifiers & kMetaBit) != 0};
   return activePlatform->keystroke(event) ? 1 : 0;
 }
 
