@@ -234,6 +234,7 @@
       setBlinkTimer(blinking);
     },
     waitForKey() {
+      if (performance.getEntriesByName('hintview-first-wait').length === 0) performance.mark('hintview-first-wait');
       return new Promise((resolve) => {
         state.waiting = true;
         wakeProgram = resolve;
@@ -366,7 +367,9 @@
   window.Module = {
     hintviewPage: page,
     postRun: [() => {
+      performance.mark('hintview-runtime-ready');
       openTerminal();
+      performance.mark('hintview-terminal-open');
       startRun();
     }],
     print: (text) => console.log(text),
