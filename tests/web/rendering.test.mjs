@@ -2,7 +2,8 @@
 // and every attribute byte as its first picture shows each cell's code page 437 glyph in the PC
 // palette's colours, blinking where bit 7 says so (read from the display library's buffer); and its
 // blocks, shades and box drawing are drawn exactly, in the palette's very colours, joined at the cells'
-// edges, at a whole number of pixels a cell (read from a screenshot's pixels).
+// edges, at a whole number of pixels a cell, and blinking cells show and hide their glyphs in turn (read
+// from screenshots' pixels).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -134,4 +135,37 @@ test('blocks, shades and box drawing are drawn exactly and joined, at a whole nu
   }
   assert.ok(checked > 40, `only ${checked} cells checked`);
   assert.deepEqual(wrong.slice(0, 20), [], `${wrong.length} of ${checked} cells drawn wrong`);
+});
+
+test('blinking cells show their glyph and hide it in turn, on their background', async () => {
+  const page = await openViewer(browser, chartPage);
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
+  await page.pressAndSettle('Enter');
+  const box = await screenBox(page);
+  const cells = chartCells();
+  // Blinking letters whose foreground differs from their background.
+  const blinking = [];
+  for (let cell = 0; cell < 2000; ++cell) {
+    const [byte, attribute] = [cells[2 * cell], cells[2 * cell + 1]];
+    if (attribute >= 0x80 && /[A-Z]/.test(String.fromCharCode(byte)) && (attribute & 15) !== ((attribute >> 4) & 7)) {
+      blinking.push({ cell, fg: kPalette[attribute & 15], bg: kPalette[(attribute >> 4) & 7] });
+    }
+  }
+  assert.ok(blinking.length > 10, `${blinking.length} blinking letters in the chart`);
+  // Each screenshot is one phase: every blinking letter shown, or every one hidden (background only).
+  const phases = new Set();
+  const deadline = Date.now() + 20_000;
+  while (phases.size < 2 && Date.now() < deadline) {
+    const image = readPng(await page.screenshot());
+    const shown = blinking.map(({ cell, fg, bg }) => {
+      const pixels = cellPixels(image, box, cell);
+      if (fraction(pixels, (x, y, c) => c === bg) === 1) return 'hidden';
+      return fraction(pixels, (x, y, c) => c === fg) > 0 ? 'shown' : 'neither';
+    });
+    const phase = [...new Set(shown)];
+    assert.equal(phase.length, 1, `all blinking cells in one phase, not ${phase.join(' and ')}`);
+    assert.notEqual(phase[0], 'neither', 'a blinking cell shows its glyph or its background only');
+    phases.add(phase[0]);
+  }
+  assert.deepEqual([...phases].sort(), ['hidden', 'shown'], 'both phases seen within 20 s');
 });
