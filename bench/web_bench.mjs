@@ -158,6 +158,7 @@ async function main() {
     const keys = [];
     for (let round = 0; round < rounds; ++round) keys.push(...await keyLatencies(browser, pathToFileURL(pagePath).href));
     const toSettled = keys.map((k) => k.settled - k.down), toFrame = keys.map((k) => k.frame - k.down);
+    const slowest = toSettled.indexOf(Math.max(...toSettled)) % kSessionKeys.length;
     const idle = await idleAtMenu(browser, pathToFileURL(pagePath).href);
     const scriptEvents = Object.values(idle.scriptEvents).reduce((a, b) => a + b, 0);
 
@@ -175,6 +176,7 @@ async function main() {
     console.log(`| title screen drawn, median of ${rounds} | ${ms(median(drawn(pageTimes)))} | ${ms(median(drawn(staticTimes)))} | ${drawnRatio.toFixed(2)} |`);
     console.log(`| of which the document parsed / the program waiting on its title | ${ms(median(pageTimes.map((t) => t.parsed)))} / ${ms(median(pageTimes.map((t) => t.settled)))} | ${ms(median(staticTimes.map((t) => t.parsed)))} | |`);
     console.log(`| key to settled screen, median / max (${keys.length} keys) | ${ms(median(toSettled))} / ${ms(Math.max(...toSettled))} | | |`);
+    console.log(`| the slowest key | number ${slowest + 1} of the session, ${kSessionKeys[slowest]} | | |`);
     console.log(`| key to the next frame after it, median / max | ${ms(median(toFrame))} / ${ms(Math.max(...toFrame))} | | |`);
     console.log(`| waiting at the menu 3 s: script events, script time, task time, timers pending | ${scriptEvents}, ${idle.scriptSeconds} s, ${ms(idle.taskSeconds * 1000)}, ${idle.pending} | | |`);
     console.log();
@@ -183,6 +185,7 @@ async function main() {
       title_drawn_ms: median(drawn(pageTimes)).toFixed(2), static_drawn_ms: median(drawn(staticTimes)).toFixed(2),
       title_parsed_ms: median(pageTimes.map((t) => t.parsed)).toFixed(2),
       title_waiting_ms: median(pageTimes.map((t) => t.settled)).toFixed(2),
+      static_parsed_ms: median(staticTimes.map((t) => t.parsed)).toFixed(2),
       title_drawn_ratio: drawnRatio.toFixed(3),
       key_settled_median_ms: median(toSettled).toFixed(2), key_settled_max_ms: Math.max(...toSettled).toFixed(2),
       key_frame_median_ms: median(toFrame).toFixed(2), key_frame_max_ms: Math.max(...toFrame).toFixed(2),
