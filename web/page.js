@@ -86,7 +86,8 @@
     const buffer = term.buffer.active;
     const rows = [];
     for (let y = 0; y < 25; ++y) rows.push(buffer.getLine(buffer.viewportY + y).translateToString(true));
-    const changed = rows.filter((row, y) => row !== spokenRows[y] && row.trim() !== '');
+    // Rows of nothing but drawing (blocks, lines, shades) are not announced.
+    const changed = rows.filter((row, y) => row !== spokenRows[y] && /[\p{L}\p{N}]/u.test(row));
     spokenRows = rows;
     screenText.textContent = rows.join('\n');
     if (changed.length > 0) liveRegion.textContent = changed.join('\n');
@@ -374,5 +375,16 @@
     }],
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
+    // A fault inside the program (it cannot be started again without the page): the screen stays,
+    // and the line below it says so.
+    onAbort: () => {
+      setBlinkTimer(false);
+      state.ended = true;
+      state.waiting = false;
+      endedLine.firstChild.textContent = 'The viewer stopped on an internal error: reload the page to start it again. ';
+      againButton.hidden = true;
+      endedLine.hidden = false;
+      checkSettled();
+    },
   };
 })();
