@@ -35,7 +35,7 @@ export class Browser {
     const profile = mkdtempSync(join(tmpdir(), 'hintview-chromium-'));
     const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--disable-default-apps', '--mute-audio', '--allow-file-access-from-files',
+      '--disable-default-apps', '--mute-audio',
       `--user-data-dir=${profile}`, `--window-size=${width},${height}`, '--remote-debugging-pipe',
       'about:blank'];
     if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
