@@ -1,9 +1,9 @@
 // The page as a player meets it, opened from file://: it asks no other address for anything; it has
 // a title, a language and a visible line naming the keys; a screen reader finds the screen's text; the
-// screen takes the focus on load and again on a click; the screen fits the window at a whole number of
-// pixels a cell and fits it again on a resize without the program seeing it; the cursor shows only
-// while a line is typed; after the end the last screen stays and a line below it starts the program
-// again.
+// screen takes the focus on load and again on a click, and on a phone a tap brings up the keyboard,
+// whose text reaches the program; the screen fits the window at a whole number of pixels a cell and
+// fits it again on a resize without the program seeing it; the cursor shows only while a line is
+// typed; after the end the last screen stays and a line below it starts the program again.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Browser } from './lib/chromium.mjs';
@@ -76,6 +76,29 @@ test('the screen takes the focus on load, and again on a click after losing it',
   await click(page, box.left + box.width / 2, box.top + box.height / 2);
   assert.equal(await page.evaluate(focused), true, 'focused after a click on the screen');
   assert.deepEqual((await page.pressAndSettle('Enter')).cells, pictureCells('brisel.bsv'), 'keys reach the program');
+});
+
+test('on a phone a tap on the screen brings up the keyboard, and its typed text reaches the program', async () => {
+  const page = await openViewer(browser);
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 412, height: 915, deviceScaleFactor: 2, mobile: true });
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  await toMenu(page);
+  await page.evaluate('document.activeElement.blur()');
+  const box = await screenBox(page);
+  const point = { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const editable = await page.evaluate(`(() => {
+    const e = document.activeElement;
+    return e.tagName === 'TEXTAREA' || (e.tagName === 'INPUT' && e.type === 'text') || e.isContentEditable;
+  })()`);
+  assert.equal(editable, true, 'a tap focuses a field that takes text, so the phone shows its keyboard');
+  // A phone's keyboard names no key: its keydown is "Unidentified" and the text comes as input.
+  await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Unidentified', windowsVirtualKeyCode: 229 });
+  await page.send('Input.insertText', { text: '7' });
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Unidentified', windowsVirtualKeyCode: 229 });
+  const screen = await page.settled();
+  assert.match(screenText(screen.cells)[screen.cursorRow - 1], /selection: 7$/);
 });
 
 test('the screen fits the window at a whole number of pixels a cell, also after a resize, unseen by the program', async () => {
