@@ -1,13 +1,14 @@
 // A failure report as the program's end on the page: a page built with a second picture that is no
 // screen image reports the failure as the in-memory platform does (same screens after every key, same
-// end), keeps the report on screen and offers to start again.
+// end), keeps the report on screen, offers to start again and leaves nothing running.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Browser } from './lib/chromium.mjs';
 import { assertSameSteps, memorySteps, pageSteps } from './lib/equivalence.mjs';
-import { buildPageWithPictures, openViewer, places, screenText } from './lib/viewer_page.mjs';
+import { countPendingTimers, pendingTimers, watchIdle } from './lib/activity.mjs';
+import { buildPageWithPictures, pageUrl, places, screenText } from './lib/viewer_page.mjs';
 
 const kKeys = ['Enter', 'Enter', 'Enter'];
 
@@ -26,7 +27,10 @@ test('a picture that is no screen image ends the program with the same report on
   const table = join(places.output, 'broken-pictures.txt');
   writeFileSync(table, `script broken-picture\n  ${kKeys.join(' ')}\n`);
   const memory = memorySteps('broken-picture', { table, pictures: built.pictures });
-  const page = await openViewer(browser, built.page);
+  const page = await browser.newPage();
+  await countPendingTimers(page);
+  await page.open(pageUrl(built.page));
+  await page.settled();
   const web = await pageSteps(page, kKeys);
   const end = web.at(-1);
   assert.equal(end.ended, true, 'the report ends the program');
@@ -35,5 +39,8 @@ test('a picture that is no screen image ends the program with the same report on
   const offered = await page.evaluate(`[...document.querySelectorAll('button, a, [role=button]')]
     .some((e) => e.checkVisibility() && /again/i.test(e.textContent))`);
   assert.equal(offered, true, 'a visible control offers to start again');
+  const idle = await watchIdle(page, 3000);
+  assert.deepEqual([idle.scriptEvents, idle.scriptSeconds, await pendingTimers(page)], [{}, 0, []],
+    'nothing left running after the report');
   assert.deepEqual(page.errors, [], 'the page threw');
 });
