@@ -7,7 +7,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Browser } from './lib/chromium.mjs';
 import { assertSameSteps, memorySteps, pageSteps } from './lib/equivalence.mjs';
-import { countPendingTimers, pendingTimers, watchIdle } from './lib/activity.mjs';
+import { assertIdle, countPendingTimers } from './lib/activity.mjs';
 import { buildPageWithPictures, pageUrl, places, screenText } from './lib/viewer_page.mjs';
 
 const kKeys = ['Enter', 'Enter', 'Enter'];
@@ -39,8 +39,6 @@ test('a picture that is no screen image ends the program with the same report on
   const offered = await page.evaluate(`[...document.querySelectorAll('button, a, [role=button]')]
     .some((e) => e.checkVisibility() && /again/i.test(e.textContent))`);
   assert.equal(offered, true, 'a visible control offers to start again');
-  const idle = await watchIdle(page, 3000);
-  assert.deepEqual([idle.scriptEvents, idle.scriptSeconds, await pendingTimers(page)], [{}, 0, []],
-    'nothing left running after the report');
+  await assertIdle(assert, page, 'after the report');
   assert.deepEqual(page.errors, [], 'the page threw');
 });

@@ -4,10 +4,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Browser } from './lib/chromium.mjs';
-import { countPendingTimers, pendingTimers, watchIdle } from './lib/activity.mjs';
+import { assertIdle, countPendingTimers } from './lib/activity.mjs';
 import { pageUrl } from './lib/viewer_page.mjs';
-
-const kIdleMs = 3000;
 
 let browser;
 before(async () => { browser = await Browser.launch(); });
@@ -21,19 +19,13 @@ async function openCounted() {
   return page;
 }
 
-async function assertIdle(page, where) {
-  const idle = await watchIdle(page, kIdleMs);
-  assert.deepEqual(idle.scriptEvents, {}, `script ran ${where}`);
-  assert.equal(idle.scriptSeconds, 0, `script time ${where}`);
-  assert.deepEqual(await pendingTimers(page), [], `timers pending ${where}`);
-}
 
 test('waiting at the menu, the page runs nothing', async () => {
   const page = await openCounted();
   for (const key of ['Enter', 'Enter', 'Enter']) await page.pressAndSettle(key);
   const screen = await page.screen();
   assert.deepEqual([screen.waiting, screen.ended], [true, false], 'the program waits at the menu');
-  await assertIdle(page, 'while the program waits at the menu');
+  await assertIdle(assert, page, 'while the program waits at the menu');
   // Still alive: the next key is taken at once.
   assert.equal((await page.pressAndSettle('3')).cursorColumn, 26);
 });
@@ -42,12 +34,12 @@ test('after the program\'s end nothing is left running', async () => {
   const page = await openCounted();
   for (const key of ['Enter', 'Enter', 'Enter', 'X', 'Enter']) await page.pressAndSettle(key);
   assert.equal((await page.screen()).ended, true, 'X at the menu ends the program');
-  await assertIdle(page, 'after the end');
+  await assertIdle(assert, page, 'after the end');
 });
 
 test('after the break key nothing is left running', async () => {
   const page = await openCounted();
   await page.pressAndSettle('Enter');
   assert.equal((await page.pressAndSettle('Ctrl+c')).ended, true, 'Ctrl+C ends the program');
-  await assertIdle(page, 'after the break');
+  await assertIdle(assert, page, 'after the break');
 });

@@ -79,3 +79,11 @@ export async function watchIdle(page, ms) {
     page.browser.listeners.delete(collect);
   }
 }
+
+// Asserts, through `assert`, that the page runs nothing for `ms` milliseconds and holds nothing pending.
+export async function assertIdle(assert, page, where, ms = 3000) {
+  const idle = await watchIdle(page, ms);
+  assert.deepEqual(idle.scriptEvents, {}, `script ran ${where}`);
+  assert.equal(idle.scriptSeconds, 0, `script time ${where}`);
+  assert.deepEqual(await pendingTimers(page), [], `timers pending ${where}`);
+}
