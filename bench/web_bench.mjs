@@ -100,7 +100,9 @@ async function drawnTime(browser, url, viewer) {
   const times = await page.evaluate(`new Promise((resolve) => {
     const check = () => (window.__drawn === undefined ? requestAnimationFrame(check) : resolve({
       drawn: window.__drawn, settled: window.__settled,
-      parsed: performance.getEntriesByType('navigation')[0].domContentLoadedEventStart }));
+      parsed: performance.getEntriesByType('navigation')[0].domContentLoadedEventStart,
+      marks: Object.fromEntries(performance.getEntriesByType('mark')
+        .filter((m) => m.name.startsWith('hintview-')).map((m) => [m.name, m.startTime])) }));
     check();
   })`);
   await page.close();
@@ -175,6 +177,9 @@ async function main() {
     console.log(`| file size | ${file.length} bytes, ${gzipped} gzipped | | |`);
     console.log(`| title screen drawn, median of ${rounds} | ${ms(median(drawn(pageTimes)))} | ${ms(median(drawn(staticTimes)))} | ${drawnRatio.toFixed(2)} |`);
     console.log(`| of which the document parsed / the program waiting on its title | ${ms(median(pageTimes.map((t) => t.parsed)))} / ${ms(median(pageTimes.map((t) => t.settled)))} | ${ms(median(staticTimes.map((t) => t.parsed)))} | |`);
+    const markNames = Object.keys(pageTimes[0].marks ?? {});
+    const markTimes = markNames.map((name) => `${name} ${ms(median(pageTimes.map((t) => t.marks[name])))}`);
+    if (markNames.length) console.log(`| the page's own marks | ${markTimes.join(', ')} | | |`);
     console.log(`| key to settled screen, median / max (${keys.length} keys) | ${ms(median(toSettled))} / ${ms(Math.max(...toSettled))} | | |`);
     console.log(`| the slowest key | number ${slowest + 1} of the session, ${kSessionKeys[slowest]} | | |`);
     console.log(`| key to the next frame after it, median / max | ${ms(median(toFrame))} / ${ms(Math.max(...toFrame))} | | |`);
@@ -186,6 +191,8 @@ async function main() {
       title_parsed_ms: median(pageTimes.map((t) => t.parsed)).toFixed(2),
       title_waiting_ms: median(pageTimes.map((t) => t.settled)).toFixed(2),
       static_parsed_ms: median(staticTimes.map((t) => t.parsed)).toFixed(2),
+      ...Object.fromEntries(markNames.map((name) => [`mark_${name.replace(/\W/g, '_')}_ms`,
+        median(pageTimes.map((t) => t.marks[name])).toFixed(2)])),
       title_drawn_ratio: drawnRatio.toFixed(3),
       key_settled_median_ms: median(toSettled).toFixed(2), key_settled_max_ms: Math.max(...toSettled).toFixed(2),
       key_frame_median_ms: median(toFrame).toFixed(2), key_frame_max_ms: Math.max(...toFrame).toFixed(2),
