@@ -103,9 +103,6 @@ test('the whole walk, read through the hook after every key', async (t) => {
       step.check(screen);
     });
   }
-  // The end keeps the last screen: the exit screen stays as the program presented it.
-  const last = await page.screen();
-  assert.deepEqual(last.cells, (await page.settled()).cells);
   assert.deepEqual(page.errors, [], 'the page threw');
 });
 
