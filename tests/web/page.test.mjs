@@ -14,7 +14,7 @@ let browser;
 before(async () => { browser = await Browser.launch(); });
 after(async () => { await browser?.close(); });
 
-const kMenuHeading = 'This is the The Fall of Velmard hint section.';
+const kMenuHeading = 'This is the Embers over Velmard hint section.';
 
 async function toMenu(page) {
   for (const key of ['Enter', 'Enter', 'Enter']) await page.pressAndSettle(key);

@@ -31,7 +31,7 @@ function rowsAfter(screen, line) {
 }
 
 const kMenuPrompt = 'Please enter selection:';
-const kMenuHeading = 'This is the The Fall of Velmard hint section.';
+const kMenuHeading = 'This is the Embers over Velmard hint section.';
 
 const kChapters = ['One', 'Two', 'Three', 'Four', 'Five', 'Six', 'Seven', 'Eight', 'Nine'];
 
@@ -51,7 +51,7 @@ const kSecondProblem = "How do I find Mother Yarrow's hut? It isn't where Odo sa
 const kWalk = [
   { name: 'the title screen', keys: [], check(screen) {
     const text = screenText(screen.cells);
-    assert.ok(text.some((row) => row.includes('Quorvel Service for The Fall of Velmard')), text.join('\n'));
+    assert.ok(text.some((row) => row.includes('Quorvel Service for Embers over Velmard')), text.join('\n'));
     assert.equal(screen.cursorVisible, false);
   } },
   { name: 'the first picture', keys: ['Enter'], check(screen) {
