@@ -18,7 +18,7 @@ double millisecondsBetween(Clock::time_point from, Clock::time_point to) {
 }  // namespace
 
 MeasuredSession::MeasuredSession(const PtyOptions& options, const Drawn& drawn, Duration quiet)
-    : quiet_(quiet), started_(Clock::now()), terminal_(options) {
+    : quiet_(quiet), started_(Clock::now()), startedAt_(std::chrono::system_clock::now()), terminal_(options) {
   const Cells blank = snapshot();
   if (!terminal_.waitUntil([&] { return drawn(terminal_); }, Duration(10000))) {
     throw std::runtime_error("the first screen of " + options.program + " never came; it showed:\n" +
@@ -27,6 +27,7 @@ MeasuredSession::MeasuredSession(const PtyOptions& options, const Drawn& drawn, 
   Clock::time_point last = Clock::now();
   if (const auto more = settle()) last = *more;
   startup_.key = "(start)";
+  startup_.sentAt = startedAt_;
   startup_.latencyMs = millisecondsBetween(started_, last);
   startup_.bytes = terminal_.bytesReceived();
   startup_.chunks = terminal_.chunksReceived();
@@ -79,6 +80,7 @@ KeyUpdate MeasuredSession::measureKey(std::string_view key, bool last) {
   // Once the program is reaped, its writes are found in this process's count: the key's own write
   // is the one made here.
   const long reapedBefore = writeCallsWithReapedChildren();
+  update.sentAt = std::chrono::system_clock::now();
   const Clock::time_point sent = Clock::now();
   terminal_.send(key);
   const auto settled = settle();

@@ -26,6 +26,7 @@ struct KeyUpdate {
   std::size_t changedCells = 0;  // cells whose glyph, colours or attributes differ afterwards
   std::size_t glyphBytes = 0;   // the UTF-8 bytes of the glyphs of those cells
   std::string output;           // the bytes themselves
+  std::chrono::system_clock::time_point sentAt;  // the key's sending (the start: the program's), as traces stamp calls
 };
 
 // What the program used while no key came.
@@ -68,6 +69,7 @@ class MeasuredSession {
 
   Duration quiet_;
   std::chrono::steady_clock::time_point started_;  // before terminal_, so that the start counts the exec
+  std::chrono::system_clock::time_point startedAt_;
   PtyTerminal terminal_;
   KeyUpdate startup_;
 };

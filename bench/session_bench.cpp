@@ -3,10 +3,11 @@
 // ...) so that whatever else the machine does falls on both alike.
 //
 //   session_bench [--rounds N] [--quiet-ms Q] [--idle-ms I] [--program PATH] [--pictures DIR] [--less PATH]
-//                 [--dump-updates DIR]
+//                 [--strace PATH] [--dump-updates DIR]
 //
 // The program and its pictures default to the build folder this benchmark sits in (<build>/hintview,
-// <build>/pictures). Prints a table, then key=value lines, then each goal as pass or fail; the exit
+// <build>/pictures). Where strace is found (on the PATH, or given), one more round of the viewer runs
+// under it, untimed, and its system calls are counted per update (syscall_trace.h). Prints a table, then key=value lines, then each goal as pass or fail; the exit
 // status is 1 when a goal fails and 2 when a session could not be run.
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "bench/measured_session.h"
 #include "bench/process_stats.h"
 #include "bench/statistics.h"
+#include "bench/syscall_trace.h"
 #include "book/hint_book.h"
 #include "book/shipped_book.h"
 #include "viewer/banner_art.h"
@@ -34,6 +37,12 @@ namespace {
 
 // The goals.
 constexpr double kLongestRatio = 1.0;
+constexpr double kStartupRatio = 0.7;       // against less's start-up
+constexpr double kKeyLatencyRatio = 0.9;    // against less's page-down
+// A key's least: its read, one look for more input, the write of the update, the blocking wait.
+constexpr long kSyscallsPerKey = 4;
+// Half of what the start-up took when it was first counted (about 100).
+constexpr long kStartupSyscalls = 50;
 constexpr long kPeakResidentLimitKb = 8 * 1024;
 constexpr long kWritesPerUpdate = 1;
 
@@ -50,6 +59,7 @@ struct Settings {
   std::string program;
   std::string pictures;
   std::string less;
+  std::string strace;      // empty: the system calls are not counted
   std::string dumpFolder;  // where each of the viewer's updates of the first round is written, if given
 };
 
@@ -83,6 +93,7 @@ Settings readSettings(int argc, char** argv) {
   settings.program = ownFolder().parent_path() / "hintview";
   settings.pictures = ownFolder().parent_path() / "pictures";
   settings.less = onPath("less");
+  settings.strace = onPath("strace");
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i];
     const std::string value = argv[i + 1];
@@ -92,6 +103,7 @@ Settings readSettings(int argc, char** argv) {
     else if (name == "--program") settings.program = value;
     else if (name == "--pictures") settings.pictures = value;
     else if (name == "--less") settings.less = value;
+    else if (name == "--strace") settings.strace = value;
     else if (name == "--dump-updates") settings.dumpFolder = value;
     else throw std::runtime_error("unknown option " + name);
   }
@@ -120,10 +132,15 @@ void expectOnScreen(const MeasuredSession& session, const std::string& text, con
 }
 
 // The viewer: title key, the two picture keys, a chapter, N, H, P, C, and X at the menu; every command
-// a line typed one key at a time.
-Run runViewer(const Settings& settings) {
+// a line typed one key at a time. With a `traceFile`, the viewer runs under strace, which records its
+// system calls there.
+Run runViewer(const Settings& settings, const std::string& traceFile = {}) {
   PtyOptions options;
   options.program = settings.program;
+  if (!traceFile.empty()) {
+    options.program = settings.strace;
+    options.arguments = {"-ttt", "-qq", "-o", traceFile, "--", settings.program};
+  }
   options.workingDirectory = settings.pictures;
   const std::string title(shippedBook().front());
   const auto titleScreen = [&](const PtyTerminal& terminal) {
@@ -217,11 +234,35 @@ struct Figures {
   std::size_t idleBytes = 0;
   double idleSeconds = 0;
   long peakResidentKb = -1;  // the highest of the rounds
+  double pageDownMs = 0;     // the median latency of the space key (less: a page forward)
 };
+
+// The system calls of the traced round, per update; none when strace was not found.
+struct Syscalls {
+  std::optional<SyscallCounts> counts;
+  long keysMax() const {  // every key but the last, which ends the program
+    long most = 0;
+    for (std::size_t i = 0; counts && i + 1 < counts->keys.size(); ++i) most = std::max(most, counts->keys[i]);
+    return counts ? most : -1;
+  }
+  long ending() const { return counts && !counts->keys.empty() ? counts->keys.back() : -1; }
+  long startup() const { return counts ? counts->startup : -1; }
+};
+
+Syscalls countViewerSyscalls(const Settings& settings, const fs::path& folder) {
+  Syscalls syscalls;
+  if (settings.strace.empty()) return syscalls;
+  const fs::path file = folder / "viewer.trace";
+  const Run run = runViewer(settings, file);
+  std::vector<std::chrono::system_clock::time_point> sent;
+  for (const KeyUpdate& key : run.keys) sent.push_back(key.sentAt);
+  syscalls.counts = countSyscalls(file, sent);
+  return syscalls;
+}
 
 Figures figuresOf(const std::vector<Run>& runs) {
   Figures f;
-  std::vector<double> startups, latencies, bytes, glyphs, ratios, writes;
+  std::vector<double> startups, latencies, bytes, glyphs, ratios, writes, pageDowns;
   for (const Run& run : runs) {
     startups.push_back(run.startup.latencyMs);
     double sessionBytes = 0, sessionGlyphs = 0;
@@ -233,6 +274,7 @@ Figures figuresOf(const std::vector<Run>& runs) {
     }
     for (const KeyUpdate& key : run.keys) {
       if (key.latencyMs >= 0) latencies.push_back(key.latencyMs);
+      if (key.latencyMs >= 0 && key.key == " ") pageDowns.push_back(key.latencyMs);
     }
     bytes.push_back(sessionBytes);
     glyphs.push_back(sessionGlyphs);
@@ -248,6 +290,7 @@ Figures figuresOf(const std::vector<Run>& runs) {
   f.startupMs = median(startups);
   f.latencyMedianMs = median(latencies);
   f.latencyMaxMs = maximum(latencies);
+  f.pageDownMs = median(pageDowns);
   f.bytes = median(bytes);
   f.glyphBytes = median(glyphs);
   f.bytesRatio = median(ratios);
@@ -261,11 +304,13 @@ std::string printable(const std::string& key) {
   return key;
 }
 
-// The viewer's updates one by one: medians over the rounds, writes at their highest.
-void printViewerUpdates(const std::vector<Run>& runs) {
-  std::printf("\nThe viewer's updates (medians over %zu rounds; writes: the most of any round)\n", runs.size());
-  std::printf("  %-8s %10s %8s %7s %7s %9s %11s\n", "key", "latency ms", "bytes", "reads", "writes",
-              "changed", "glyph bytes");
+// The viewer's updates one by one: medians over the rounds, writes at their highest, system calls of
+// the traced round.
+void printViewerUpdates(const std::vector<Run>& runs, const Syscalls& syscalls) {
+  std::printf("\nThe viewer's updates (medians over %zu rounds; writes: the most of any round; "
+              "syscalls: the traced round)\n", runs.size());
+  std::printf("  %-8s %10s %8s %7s %7s %9s %11s %9s\n", "key", "latency ms", "bytes", "reads", "writes",
+              "changed", "glyph bytes", "syscalls");
   const std::size_t count = updatesOf(runs.front()).size();
   for (std::size_t i = 0; i < count; ++i) {
     std::vector<double> latency, bytes, chunks, changed, glyphs;
@@ -279,12 +324,15 @@ void printViewerUpdates(const std::vector<Run>& runs) {
       glyphs.push_back(static_cast<double>(update.glyphBytes));
       writes = std::max(writes, update.writeCalls);
     }
-    std::printf("  %-8s %10.3f %8.0f %7.0f %7ld %9.0f %11.0f\n", printable(updatesOf(runs.front())[i].key).c_str(),
-                median(latency), median(bytes), median(chunks), writes, median(changed), median(glyphs));
+    long calls = -1;
+    if (syscalls.counts) calls = i == 0 ? syscalls.counts->startup : syscalls.counts->keys.at(i - 1);
+    std::printf("  %-8s %10.3f %8.0f %7.0f %7ld %9.0f %11.0f %9ld\n", printable(updatesOf(runs.front())[i].key).c_str(),
+                median(latency), median(bytes), median(chunks), writes, median(changed), median(glyphs), calls);
   }
+  if (syscalls.counts) std::printf("\n  start-up's system calls: %s\n", syscalls.counts->startupCalls.c_str());
 }
 
-void printTable(const Figures& viewer, const Figures& less) {
+void printTable(const Figures& viewer, const Figures& less, const Syscalls& syscalls) {
   const auto row = [](const char* name, double a, double b, const char* format) {
     std::printf("  %-34s ", name);
     std::printf(format, a);
@@ -296,6 +344,7 @@ void printTable(const Figures& viewer, const Figures& less) {
   row("start-up, median (ms)", viewer.startupMs, less.startupMs, "%12.3f");
   row("key latency, median (ms)", viewer.latencyMedianMs, less.latencyMedianMs, "%12.3f");
   row("key latency, maximum (ms)", viewer.latencyMaxMs, less.latencyMaxMs, "%12.3f");
+  row("key latency against page-down (ms)", viewer.latencyMedianMs, less.pageDownMs, "%12.3f");
   row("bytes per session", viewer.bytes, less.bytes, "%12.0f");
   row("glyph bytes of changed cells", viewer.glyphBytes, less.glyphBytes, "%12.0f");
   row("bytes / glyph bytes", viewer.bytesRatio, less.bytesRatio, "%12.3f");
@@ -309,9 +358,12 @@ void printTable(const Figures& viewer, const Figures& less) {
   row("idle seconds measured", viewer.idleSeconds, less.idleSeconds, "%12.1f");
   row("peak resident memory (kB)", static_cast<double>(viewer.peakResidentKb),
       static_cast<double>(less.peakResidentKb), "%12.0f");
+  std::printf("  %-34s %12ld\n", "system calls, exec to first write", syscalls.startup());
+  std::printf("  %-34s %12ld\n", "system calls per key, most", syscalls.keysMax());
+  std::printf("  %-34s %12ld\n", "system calls of the ending key", syscalls.ending());
 }
 
-void printValues(const Settings& settings, const Figures& viewer, const Figures& less) {
+void printValues(const Settings& settings, const Figures& viewer, const Figures& less, const Syscalls& syscalls) {
   std::printf("\nrounds=%d\nquiet_ms=%lld\n", settings.rounds, static_cast<long long>(settings.quiet.count()));
   const auto both = [](const char* name, double a, double b) {
     std::printf("%s_hintview=%.3f\n%s_less=%.3f\n", name, a, name, b);
@@ -322,6 +374,8 @@ void printValues(const Settings& settings, const Figures& viewer, const Figures&
   both("key_latency_ms_max", viewer.latencyMaxMs, less.latencyMaxMs);
   std::printf("key_latency_ratio=%.3f\n", ratio(viewer.latencyMedianMs, less.latencyMedianMs));
   std::printf("key_latency_max_ratio=%.3f\n", ratio(viewer.latencyMaxMs, less.latencyMaxMs));
+  std::printf("key_latency_ms_page_down_less=%.3f\n", less.pageDownMs);
+  std::printf("key_latency_page_down_ratio=%.3f\n", ratio(viewer.latencyMedianMs, less.pageDownMs));
   both("session_bytes", viewer.bytes, less.bytes);
   both("session_glyph_bytes", viewer.glyphBytes, less.glyphBytes);
   both("bytes_ratio", viewer.bytesRatio, less.bytesRatio);
@@ -332,22 +386,29 @@ void printValues(const Settings& settings, const Figures& viewer, const Figures&
               100.0 * ratio(static_cast<double>(viewer.idleTicks) / static_cast<double>(ticksPerSecond()),
                             viewer.idleSeconds));
   both("peak_rss_kb", static_cast<double>(viewer.peakResidentKb), static_cast<double>(less.peakResidentKb));
+  std::printf("syscalls_startup_hintview=%ld\nsyscalls_per_key_max_hintview=%ld\nsyscalls_ending_hintview=%ld\n",
+              syscalls.startup(), syscalls.keysMax(), syscalls.ending());
 }
 
-// Each goal as pass or fail; true when all pass.
-bool judgeGoals(const Figures& viewer, const Figures& less) {
+// Each goal as pass or fail (or skip, when what it needs was not measured); true when none fails.
+bool judgeGoals(const Figures& viewer, const Figures& less, const Syscalls& syscalls) {
   struct Goal {
     const char* name;
     const char* statement;
     bool met;
+    bool measured = true;
   };
   const Goal goals[] = {
       {"idle", "no processor time, wake-up or output while no key comes",
        viewer.idleTicks == 0 && viewer.idleSwitches == 0 && viewer.idleBytes == 0},
-      {"startup", "start-up no slower than less (median ratio <= 1.0)",
-       ratio(viewer.startupMs, less.startupMs) <= kLongestRatio},
-      {"key_latency", "key latency no slower than less (median ratio <= 1.0)",
-       ratio(viewer.latencyMedianMs, less.latencyMedianMs) <= kLongestRatio},
+      {"startup", "start-up at most 0.7 of less's (median ratio)",
+       ratio(viewer.startupMs, less.startupMs) <= kStartupRatio},
+      {"key_latency", "key latency at most 0.9 of less's page-down (median ratio)",
+       ratio(viewer.latencyMedianMs, less.pageDownMs) <= kKeyLatencyRatio},
+      {"syscalls_per_key", "at most 4 system calls per key, from its read to the blocking wait",
+       syscalls.keysMax() >= 0 && syscalls.keysMax() <= kSyscallsPerKey, syscalls.counts.has_value()},
+      {"syscalls_startup", "at most 50 system calls from the exec to the first write",
+       syscalls.startup() > 0 && syscalls.startup() <= kStartupSyscalls, syscalls.counts.has_value()},
       {"writes", "at most one write call per update", viewer.writesMax >= 0 && viewer.writesMax <= kWritesPerUpdate},
       {"bytes", "bytes written <= glyph bytes of the changed cells (ratio <= 1.0)",
        viewer.bytesRatio > 0 && viewer.bytesRatio <= kLongestRatio},
@@ -356,11 +417,12 @@ bool judgeGoals(const Figures& viewer, const Figures& less) {
   };
   std::printf("\n");
   bool all = true;
-  for (const Goal& goal : goals) std::printf("goal_%s=%s\n", goal.name, goal.met ? "pass" : "fail");
+  const auto verdict = [](const Goal& goal) { return !goal.measured ? "skip" : goal.met ? "pass" : "fail"; };
+  for (const Goal& goal : goals) std::printf("goal_%s=%s\n", goal.name, verdict(goal));
   std::printf("\n");
   for (const Goal& goal : goals) {
-    std::printf("  %-4s  %s\n", goal.met ? "PASS" : "FAIL", goal.statement);
-    all = all && goal.met;
+    std::printf("  %-4s  %s\n", !goal.measured ? "SKIP" : goal.met ? "PASS" : "FAIL", goal.statement);
+    all = all && (goal.met || !goal.measured);
   }
   return all;
 }
@@ -381,14 +443,16 @@ int main(int argc, char** argv) {
       viewerRuns.push_back(runViewer(settings));
       lessRuns.push_back(runLess(settings, file));
     }
+    if (!settings.strace.empty()) std::fprintf(stderr, "the viewer under strace\n");
+    const Syscalls syscalls = countViewerSyscalls(settings, folder);
     fs::remove_all(folder);
     if (!settings.dumpFolder.empty()) dumpUpdates(viewerRuns.front(), settings.dumpFolder);
     const Figures viewer = figuresOf(viewerRuns);
     const Figures less = figuresOf(lessRuns);
-    printTable(viewer, less);
-    printViewerUpdates(viewerRuns);
-    printValues(settings, viewer, less);
-    return judgeGoals(viewer, less) ? 0 : 1;
+    printTable(viewer, less, syscalls);
+    printViewerUpdates(viewerRuns, syscalls);
+    printValues(settings, viewer, less, syscalls);
+    return judgeGoals(viewer, less, syscalls) ? 0 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "session_bench: %s\n", error.what());
     return 2;

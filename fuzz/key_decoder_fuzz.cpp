@@ -4,7 +4,8 @@
 //     reads change nothing; after a last time-out nothing is pending and a plain letter is a letter;
 //   - a string of keys (escape sequences of the table, Alt with a letter, a lone Esc, controls,
 //     characters) and of bytes that are none (sequences no entry knows, whole or broken off, invalid
-//     UTF-8), encoded as a terminal sends them and cut anywhere: exactly those keys come back.
+//     UTF-8), encoded as a terminal sends them and cut anywhere: exactly those keys come back; a
+//     sequence far longer than any real one is swallowed like an unknown one, or dropped at the time-out.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -172,6 +173,24 @@ Token unknownSequence(FuzzedDataProvider& input, std::uint8_t erase) {
   return {bytes, keys};
 }
 
+// An unknown CSI sequence of hundreds to thousands of parameter bytes, longer than the decoder keeps:
+// swallowed up to its final byte, broken off by a control byte (which counts), or cut by the Esc wait
+// running out (nothing at all).
+Token overlongSequence(FuzzedDataProvider& input, std::uint8_t erase) {
+  std::string bytes = "\x1b[";
+  bytes.append(input.ConsumeIntegralInRange<std::size_t>(100, 5000),
+               static_cast<char>(input.ConsumeIntegralInRange(0x30, 0x3F)));
+  switch (input.ConsumeIntegralInRange(0, 2)) {
+    case 0: return {bytes + static_cast<char>(input.ConsumeIntegralInRange(0x40, 0x7E)), {}};
+    case 1: {
+      auto control = static_cast<std::uint8_t>(input.ConsumeIntegralInRange(0x00, 0x1F));
+      if (control == 0x1B) control = 0x0D;
+      return {bytes + static_cast<char>(control), {controlKey(control, erase)}};
+    }
+    default: return {bytes, {}, true};
+  }
+}
+
 // Bytes that are no UTF-8 character: overlong forms, surrogates, code points past 10FFFFh, stray
 // continuation bytes, bytes that start nothing, and a character cut short by a letter (which stands).
 Token invalidUtf8(FuzzedDataProvider& input) {
@@ -187,7 +206,8 @@ Token invalidUtf8(FuzzedDataProvider& input) {
 }
 
 Token nextToken(FuzzedDataProvider& input, bool utf8, std::uint8_t erase) {
-  switch (input.ConsumeIntegralInRange(0, 7)) {
+  switch (input.ConsumeIntegralInRange(0, 8)) {
+    case 8: return overlongSequence(input, erase);
     case 6: return unknownSequence(input, erase);
     case 7:
       if (utf8) return invalidUtf8(input);

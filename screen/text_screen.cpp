@@ -109,6 +109,7 @@ void cursorDown() {
 }
 
 void ringBell() {
+  if (s.platform == nullptr) return;
   s.platform->bell();
   s.bellEnds = s.platform->now() + kBellLength;
 }
@@ -140,11 +141,11 @@ void characterOutput(std::string_view bytes) {
 }
 
 void waitForBell() {
-  if (s.platform->now() < s.bellEnds) s.platform->sleepUntil(s.bellEnds);
+  if (s.platform != nullptr && s.platform->now() < s.bellEnds) s.platform->sleepUntil(s.bellEnds);
 }
 
 void breakTest() {
-  if (!s.platform->breakNoted()) return;
+  if (s.platform == nullptr || !s.platform->breakNoted()) return;
   s.platform->discardKeys();
   endProgram();
 }

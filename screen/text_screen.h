@@ -49,8 +49,6 @@ enum FailureCode : int {
   kFailureNotScreenImage = 54,
   kFailureDeviceFailure = 57,
   kFailureTooManyFiles = 67,
-  kFailureDriveNotReady = 71,
-  kFailureUnreadable = 72,
   kFailureAccessDenied = 75,
   kFailurePathNotFound = 76,
 };

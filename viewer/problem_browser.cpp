@@ -17,12 +17,15 @@ constexpr int kPositionColour = 9;
 constexpr std::string_view kNineBlanks = "         ";
 constexpr std::string_view kThreeBlanks = "   ";
 
+// A category that names no entry of the table (categoryIndex gives -1) has no problems.
 int problemCount() {
-  return categoryTable().problemCount[static_cast<std::size_t>(categoryIndex(viewerState().currentCategory))];
+  const int index = categoryIndex(viewerState().currentCategory);
+  if (index < 0 || index > kMaxCategories) return 0;
+  return categoryTable().problemCount[static_cast<std::size_t>(index)];
 }
 
 bool browsable() {
-  int index = categoryIndex(viewerState().currentCategory);
+  const int index = categoryIndex(viewerState().currentCategory);
   return index >= 1 && index <= viewerState().categoryCount && problemCount() > 0;
 }
 

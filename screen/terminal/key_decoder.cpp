@@ -11,6 +11,13 @@ namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
 
+// Longer than any sequence a terminal sends for a key, a report or a paste mark: what grows past it is
+// line noise or a paste broken off, and keeping it would cost memory and a scan per byte without end.
+constexpr std::size_t kLongestSequence = 64;
+
+bool isParameterByte(std::uint8_t c) { return c >= 0x20 && c <= 0x3F; }
+bool isFinalByte(std::uint8_t c) { return c >= 0x40 && c <= 0x7E; }
+
 // Where an escape sequence stands by the grammar of CSI (Esc [) and SS3 (Esc O) sequences: parameter
 // and intermediate bytes, then one final byte.
 enum class Form { kUnfinished, kComplete, kBroken, kOther };
@@ -24,9 +31,9 @@ FormAt controlSequenceForm(std::string_view bytes) {
   if (bytes.size() < 2) return {Form::kUnfinished};
   if (bytes[1] != '[' && bytes[1] != 'O') return {Form::kOther};
   for (std::size_t i = 2; i < bytes.size(); ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c >= 0x20 && c <= 0x3F) continue;
-    if (c >= 0x40 && c <= 0x7E) return {Form::kComplete, i + 1};
+    const auto c = static_cast<std::uint8_t>(bytes[i]);
+    if (isParameterByte(c)) continue;
+    if (isFinalByte(c)) return {Form::kComplete, i + 1};
     return {Form::kBroken, i};
   }
   return {Form::kUnfinished};
@@ -84,6 +91,7 @@ void KeyDecoder::feed(std::span<const std::uint8_t> bytes, std::vector<Key>& key
 }
 
 void KeyDecoder::escapeTimedOut(std::vector<Key>& keys) {
+  if (std::exchange(overlong_, false)) return;  // already dropped: what came of it stays unseen
   if (!escapePending()) return;
   const std::string pending = std::exchange(pending_, {});
   if (pending.size() == 2) {
@@ -97,7 +105,9 @@ void KeyDecoder::escapeTimedOut(std::vector<Key>& keys) {
 }
 
 void KeyDecoder::feedByte(std::uint8_t byte, std::vector<Key>& keys) {
-  if (!pending_.empty()) {
+  if (overlong_) {
+    overlongByte(byte, keys);
+  } else if (!pending_.empty()) {
     pending_.push_back(static_cast<char>(byte));
     resolveEscape(keys);
   } else if (utf8Remaining_ > 0) {
@@ -116,7 +126,12 @@ void KeyDecoder::resolveEscape(std::vector<Key>& keys) {
   if (isPrefixOfSequence()) return;
   const FormAt at = controlSequenceForm(pending_);
   switch (at.form) {
-    case Form::kUnfinished: return;
+    case Form::kUnfinished:
+      if (pending_.size() >= kLongestSequence) {
+        pending_.clear();
+        overlong_ = true;
+      }
+      return;
     case Form::kComplete:
       abandonEscape(at.end, keys);  // a key this viewer has no use for: swallowed whole
       return;
@@ -131,6 +146,14 @@ void KeyDecoder::resolveEscape(std::vector<Key>& keys) {
     keys.push_back(kEscKey);
     abandonEscape(1, keys);
   }
+}
+
+// The rest of a sequence too long to keep goes the way of an unknown one: swallowed up to its final
+// byte, and a byte that breaks it off counts on its own.
+void KeyDecoder::overlongByte(std::uint8_t byte, std::vector<Key>& keys) {
+  if (isParameterByte(byte)) return;
+  overlong_ = false;
+  if (!isFinalByte(byte)) feedByte(byte, keys);
 }
 
 // Drops the first `used` bytes of the pending sequence and decodes the rest afresh.

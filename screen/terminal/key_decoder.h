@@ -8,7 +8,9 @@
 // A byte sequence is a key only when it is complete: a sequence split over several reads is joined, and
 // an Esc is given as the Esc key only once the wait has run out with nothing after it that could finish
 // a sequence. Escape sequences that no table entry knows are swallowed whole (CSI and SS3 forms), so that
-// a key this viewer has no use for never arrives as Esc followed by stray characters.
+// a key this viewer has no use for never arrives as Esc followed by stray characters. An unfinished
+// sequence longer than any real one is dropped, and the rest of it swallowed without being kept, so
+// that memory stays bounded and decoding takes a bounded time per byte.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +43,7 @@ class KeyDecoder {
   void feed(std::span<const std::uint8_t> bytes, std::vector<Key>& keys);
 
   // True while the bytes fed end in an Esc or an unfinished escape sequence.
-  bool escapePending() const { return !pending_.empty() && pending_[0] == 0x1B; }
+  bool escapePending() const { return overlong_ || (!pending_.empty() && pending_[0] == 0x1B); }
 
   // The Esc wait ran out: what is pending is the Esc key followed by plain bytes.
   void escapeTimedOut(std::vector<Key>& keys);
@@ -53,6 +55,7 @@ class KeyDecoder {
   void utf8Byte(std::uint8_t byte, std::vector<Key>& keys);
   void character(char32_t codePoint, std::vector<Key>& keys);
   void abandonEscape(std::size_t keep, std::vector<Key>& keys);
+  void overlongByte(std::uint8_t byte, std::vector<Key>& keys);
   bool isPrefixOfSequence() const;
   const KeySequence* exactSequence() const;
 
@@ -60,6 +63,7 @@ class KeyDecoder {
   std::uint8_t erase_;
   bool utf8_;
   std::string pending_;  // an escape sequence begun
+  bool overlong_ = false;  // inside a sequence that grew too long and was dropped
   char32_t utf8CodePoint_ = 0;
   int utf8Remaining_ = 0;
   char32_t utf8Minimum_ = 0;

@@ -24,6 +24,9 @@ namespace {
 // a key's sequence in one write, so the wait only has to cover a slow line.
 constexpr auto kEscapeWait = std::chrono::milliseconds(50);
 
+// A deadline that has passed before it is set: the input is looked at, not waited for.
+constexpr Platform::Clock::time_point kLookOnly = Platform::Clock::time_point::min();
+
 // SIGTERM, SIGHUP or SIGQUIT, or the input's end, carried out of the program to where the terminal is
 // restored.
 struct TerminalSignalled {
@@ -59,7 +62,7 @@ class TerminalPlatform final : public Platform {
 
   // While the notice stands in for the screen, keys wait unseen and none is handed out.
   std::optional<Key> takeKey() override {
-    if (keys_.empty() || tooSmall()) pump(true, Clock::now());
+    if (keys_.empty() || tooSmall()) pump(true, kLookOnly);
     if (keys_.empty() || tooSmall()) return std::nullopt;
     const Key key = keys_.front();
     keys_.pop_front();
@@ -76,7 +79,7 @@ class TerminalPlatform final : public Platform {
   }
 
   void discardKeys() override {
-    pump(true, Clock::now());
+    pump(true, kLookOnly);
     keys_.clear();
   }
 
@@ -106,7 +109,7 @@ class TerminalPlatform final : public Platform {
   void pump(bool watchInput, std::optional<Clock::time_point> deadline) {
     if (escapeDeadline_ && (!deadline || *escapeDeadline_ < *deadline)) deadline = escapeDeadline_;
     session_.writeHeld();
-    const bool inputWaiting = session_.wait(watchInput, deadline);
+    const bool inputWaiting = session_.wait(watchInput, timeoutUntil(deadline));
     handleSignals();
     if (inputWaiting) readInput();
     if (escapeDeadline_ && Clock::now() >= *escapeDeadline_) {
@@ -115,6 +118,13 @@ class TerminalPlatform final : public Platform {
       keys_.insert(keys_.end(), keys.begin(), keys.end());
       escapeDeadline_.reset();
     }
+  }
+
+  // The clock is read only for a real deadline: a key's path reads none.
+  static std::optional<std::chrono::nanoseconds> timeoutUntil(std::optional<Clock::time_point> deadline) {
+    if (!deadline) return std::nullopt;
+    if (*deadline == kLookOnly) return std::chrono::nanoseconds(0);
+    return *deadline - Clock::now();
   }
 
   void readInput() {

@@ -1,40 +1,68 @@
 #include "screen/terminal/terminal_session.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
 constexpr std::array kHandledSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
 constexpr std::array kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-volatile sig_atomic_t gInterrupt = 0;
-volatile sig_atomic_t gStop = 0;
-volatile sig_atomic_t gResumed = 0;
-volatile sig_atomic_t gResized = 0;
-volatile sig_atomic_t gTerminate = 0;
+// How long the terminal may take the output that is left once an ending signal has come.
+constexpr auto kEndingOutputLimit = std::chrono::milliseconds(500);
+
+bool isEndingSignal(int signal) { return signal == SIGTERM || signal == SIGHUP || signal == SIGQUIT; }
+
+// The notes are taken and cleared in one exchange, so that a signal that comes while they are taken
+// is kept for the next time.
+static_assert(std::atomic<int>::is_always_lock_free, "the handlers need lock-free flags");
+std::atomic<int> gInterrupt{0};
+std::atomic<int> gStop{0};
+std::atomic<int> gResumed{0};
+std::atomic<int> gResized{0};
+std::atomic<int> gTerminate{0};
+std::atomic<int> gNoted{0};   // any of the above came since the notes were last taken
+std::atomic<int> gEnding{0};  // an ending signal came; never cleared
+// The pipe that the handlers write a byte to, so that a signal which comes just before the wait
+// still ends it.
+int gWakeRead = -1;
+int gWakeWrite = -1;
 
 void clearNotes() {
-  gInterrupt = 0;
-  gStop = 0;
-  gResumed = 0;
-  gResized = 0;
-  gTerminate = 0;
+  for (std::atomic<int>* note : {&gInterrupt, &gStop, &gResumed, &gResized, &gTerminate, &gNoted}) *note = 0;
 }
 
 void noteSignal(int signal) {
+  const int savedErrno = errno;
   switch (signal) {
     case SIGINT: gInterrupt = 1; break;
     case SIGTSTP: gStop = 1; break;
     case SIGCONT: gResumed = 1; break;
     case SIGWINCH: gResized = 1; break;
-    default: gTerminate = signal; break;
+    default:
+      gTerminate = signal;
+      gEnding = 1;
+      break;
+  }
+  gNoted = 1;
+  if (gWakeWrite >= 0) {
+    [[maybe_unused]] const auto woken = ::write(gWakeWrite, "", 1);
+  }
+  errno = savedErrno;
+}
+
+void drainWakePipe() {
+  char bytes[64];
+  while (::read(gWakeRead, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes)) {
   }
 }
 
@@ -86,37 +114,44 @@ TerminalSession::TerminalSession(int inputFd, int outputFd) : in_(inputFd), out_
 
 void TerminalSession::takeSignals() {
   clearNotes();
+  gEnding = 0;
+  int wake[2];
+  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) == 0) {
+    gWakeRead = wake[0];
+    gWakeWrite = wake[1];
+    undo_.push_back([] {
+      ::close(std::exchange(gWakeWrite, -1));
+      ::close(std::exchange(gWakeRead, -1));
+    });
+  }
   for (const int signal : kHandledSignals) {
     struct sigaction action{};
     struct sigaction previous{};
     action.sa_handler = noteSignal;
+    action.sa_flags = isEndingSignal(signal) ? 0 : SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, &previous);
     undo_.push_back([signal, previous] { sigaction(signal, &previous, nullptr); });
   }
   for (const int signal : kFatalSignals) {
-    struct sigaction previous{};
-    sigaction(signal, nullptr, &previous);
-    if (previous.sa_handler != SIG_DFL) continue;  // someone else (a sanitizer) handles it
     struct sigaction action{};
+    struct sigaction previous{};
     action.sa_handler = emergencyRestore;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
+    sigaction(signal, &action, &previous);
+    if (previous.sa_handler != SIG_DFL) {
+      sigaction(signal, &previous, nullptr);  // someone else (a sanitizer) handles it
+      continue;
+    }
     undo_.push_back([signal, previous] { sigaction(signal, &previous, nullptr); });
   }
+  // A parent may have left some of them blocked; they must reach the handlers all the same.
   sigset_t handled;
   sigemptyset(&handled);
   for (const int signal : kHandledSignals) sigaddset(&handled, signal);
-  sigprocmask(SIG_BLOCK, &handled, &outsideMask_);
-  waitMask_ = outsideMask_;
-  for (const int signal : kHandledSignals) sigdelset(&waitMask_, signal);
-  undo_.push_back([this] {
-    // Signals still pending reach the noting handlers, not their default actions: a second Ctrl+C
-    // must not kill the program on its way out.
-    noted();
-    sigprocmask(SIG_SETMASK, &outsideMask_, nullptr);
-  });
+  sigprocmask(SIG_UNBLOCK, &handled, &outsideMask_);
+  undo_.push_back([this] { sigprocmask(SIG_SETMASK, &outsideMask_, nullptr); });
 }
 
 bool TerminalSession::enterProgramModes() {
@@ -126,9 +161,15 @@ bool TerminalSession::enterProgramModes() {
   gEmergencyArmed = 1;
   undo_.push_back([this] {
     gEmergencyArmed = 0;
-    tcsetattr(in_, TCSADRAIN, &originalModes_);
+    restoreModes();
   });
   return true;
+}
+
+// Once the ending has begun, or when a signal cuts the wait for the output short, the modes are put
+// back at once: a terminal that stopped reading must not hold the ending off.
+void TerminalSession::restoreModes() const {
+  if (gEnding != 0 || tcsetattr(in_, TCSADRAIN, &originalModes_) != 0) tcsetattr(in_, TCSANOW, &originalModes_);
 }
 
 void TerminalSession::reenterProgramModes() { applyProgramModes(); }
@@ -151,48 +192,80 @@ void TerminalSession::setEmergencyReset(const std::string& bytes) {
   gEmergencyCurrent = spare;
 }
 
-bool TerminalSession::wait(bool watchInput, std::optional<std::chrono::steady_clock::time_point> deadline) {
-  timespec timeout{};
-  timespec* limit = nullptr;
-  if (deadline) {
-    const auto left = std::max(std::chrono::nanoseconds(0), *deadline - std::chrono::steady_clock::now());
-    timeout.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
-    timeout.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
-    limit = &timeout;
+bool TerminalSession::wait(bool watchInput, std::optional<std::chrono::nanoseconds> timeout) {
+  if (gNoted != 0) return false;
+  timespec limit{};
+  if (timeout) {
+    const auto left = std::max(std::chrono::nanoseconds(0), *timeout);
+    limit.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
+    limit.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
   }
-  pollfd input{in_, POLLIN, 0};
-  const int ready = ppoll(watchInput ? &input : nullptr, watchInput ? 1 : 0, limit, &waitMask_);
-  return ready > 0 && (input.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  // Without the pipe (it could not be made), a signal still cuts the wait short, unless it comes
+  // just before it.
+  pollfd watched[2] = {{in_, POLLIN, 0}, {gWakeRead, POLLIN, 0}};
+  pollfd* first = watchInput ? &watched[0] : &watched[1];
+  const int count = (watchInput ? 1 : 0) + (gWakeRead >= 0 ? 1 : 0);
+  const int ready = ppoll(first, static_cast<nfds_t>(count), timeout ? &limit : nullptr, nullptr);
+  return watchInput && ready > 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 NotedSignals TerminalSession::noted() {
-  const timespec now{};
-  ppoll(nullptr, 0, &now, &waitMask_);  // pending signals reach their handlers here
   NotedSignals signals;
-  signals.interrupt = gInterrupt != 0;
-  signals.stop = gStop != 0;
-  signals.resumed = gResumed != 0;
-  signals.resized = gResized != 0;
-  signals.terminate = gTerminate;
-  clearNotes();
+  if (gNoted == 0) return signals;
+  gNoted = 0;
+  if (gWakeRead >= 0) drainWakePipe();
+  signals.interrupt = gInterrupt.exchange(0) != 0;
+  signals.stop = gStop.exchange(0) != 0;
+  signals.resumed = gResumed.exchange(0) != 0;
+  signals.resized = gResized.exchange(0) != 0;
+  signals.terminate = gTerminate.exchange(0);
   return signals;
 }
 
-void TerminalSession::write(std::string_view bytes) const {
+void TerminalSession::write(std::string_view bytes) {
   while (!bytes.empty()) {
+    if (gEnding != 0) {
+      writeBeforeEnding(bytes);
+      return;
+    }
     const ssize_t written = ::write(out_, bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
     } else if (written < 0 && errno == EAGAIN) {
       pollfd output{out_, POLLOUT, 0};
-      poll(&output, 1, -1);
-    } else if (written < 0 && errno != EINTR) {
-      return;  // the terminal is gone; nothing is left to show the bytes
+      poll(&output, 1, -1);  // an ending signal cuts it short
+    } else if (written == 0 || errno != EINTR) {
+      return;  // the terminal takes nothing more; nothing is left to show the bytes
     }
   }
 }
 
-void TerminalSession::hold(std::string_view bytes) const {
+// The program is on its way out: the terminal has until a deadline to take what is left, written
+// without blocking, and later output is given up once it has not.
+void TerminalSession::writeBeforeEnding(std::string_view bytes) {
+  if (outputGivenUp_) return;
+  if (!endingDeadline_) endingDeadline_ = std::chrono::steady_clock::now() + kEndingOutputLimit;
+  const int flags = fcntl(out_, F_GETFL);
+  if (flags < 0 || fcntl(out_, F_SETFL, flags | O_NONBLOCK) != 0) {
+    outputGivenUp_ = true;
+    return;
+  }
+  while (!bytes.empty() && !outputGivenUp_) {
+    const ssize_t written = ::write(out_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EAGAIN) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*endingDeadline_ - std::chrono::steady_clock::now());
+      pollfd output{out_, POLLOUT, 0};
+      outputGivenUp_ = left.count() <= 0 || poll(&output, 1, static_cast<int>(left.count())) == 0;
+    } else if (written == 0 || errno != EINTR) {
+      outputGivenUp_ = true;
+    }
+  }
+  fcntl(out_, F_SETFL, flags);
+}
+
+void TerminalSession::hold(std::string_view bytes) {
   if (static_cast<std::size_t>(gHeldLength) + bytes.size() > sizeof gHeld) writeHeld();
   if (bytes.size() > sizeof gHeld) {
     write(bytes);
@@ -202,29 +275,21 @@ void TerminalSession::hold(std::string_view bytes) const {
   gHeldLength = static_cast<sig_atomic_t>(gHeldLength + static_cast<sig_atomic_t>(bytes.size()));
 }
 
-void TerminalSession::writeHeld() const {
+void TerminalSession::writeHeld() {
   if (gHeldLength == 0) return;
   write({gHeld, static_cast<std::size_t>(gHeldLength)});
   gHeldLength = 0;
 }
 
 std::optional<std::string> TerminalSession::readAvailable() const {
-  std::string bytes;
+  char buffer[4096];
   for (;;) {
-    pollfd input{in_, POLLIN, 0};
-    if (poll(&input, 1, 0) <= 0) return bytes;
-    char buffer[1024];
     const ssize_t got = ::read(in_, buffer, sizeof buffer);
-    if (got > 0) {
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-      if (!bytes.empty()) return bytes;
-      return std::nullopt;
-    }
+    if (got > 0) return std::string(buffer, static_cast<std::size_t>(got));
+    if (got < 0 && errno == EAGAIN) return std::string();
+    if (got == 0 || errno != EINTR) return std::nullopt;
   }
 }
-
-void TerminalSession::discardInput() const { tcflush(in_, TCIFLUSH); }
 
 std::optional<std::pair<int, int>> TerminalSession::size() const {
   winsize size{};
@@ -233,18 +298,14 @@ std::optional<std::pair<int, int>> TerminalSession::size() const {
 }
 
 void TerminalSession::suspend() {
-  tcsetattr(in_, TCSADRAIN, &originalModes_);
+  restoreModes();
+  if (gEnding != 0) return;  // the ending signal is taken instead of stopping
   struct sigaction standard{};
   struct sigaction ours{};
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);
   sigaction(SIGTSTP, &standard, &ours);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, SIGTSTP);
-  raise(SIGTSTP);                            // pending while blocked ...
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);  // ... and the process stops here until it is continued
-  sigprocmask(SIG_BLOCK, &only, nullptr);
+  raise(SIGTSTP);  // the process stops here until it is continued
   sigaction(SIGTSTP, &ours, nullptr);
 }
 

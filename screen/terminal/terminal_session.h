@@ -3,9 +3,16 @@
 //
 // Every change the session makes to the terminal or to the process's signal handling registers its
 // undo when it is made; restore() runs the undos newest first and leaves the session holding nothing,
-// so it may be called more than once. While the session holds the terminal, the signals it handles are
-// blocked everywhere but inside wait(), which sleeps in ppoll with them unblocked: a signal is never
-// missed and never interrupts the program elsewhere. The handlers only note the signal.
+// so it may be called more than once.
+//
+// The signals it handles stay deliverable all the time, so that one that comes while the program
+// prints is seen by a load at the next test, with no system call made per output. The handlers only
+// note the signal in a flag and wake wait() through a pipe of the session's own: a signal that comes
+// just before the wait still ends it at once, so none is missed, and wait() is still the one place where
+// the program sleeps. The break key, Ctrl+Z, SIGCONT and SIGWINCH restart the calls they interrupt;
+// SIGTERM, SIGHUP and SIGQUIT interrupt them, so that a write blocked on a terminal that stopped
+// reading gives way to the ending. Once one of those has come, output gets a bounded time and is then
+// given up.
 //
 // A fatal signal (a crash) takes an emergency path instead, async-signal-safe: one write of a reset
 // string prepared in advance and the saved terminal modes put back.
@@ -36,7 +43,7 @@ class TerminalSession {
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  // Blocks and handles the signals; to be done before anything else, so that none comes unnoted.
+  // Handles the signals; to be done before anything else, so that none comes unnoted.
   void takeSignals();
   // Saves the terminal's modes and sets the program's: keys one at a time, unechoed, Ctrl+S, Ctrl+Q
   // and Ctrl+V delivered as keys, Ctrl+C, Ctrl+Z and Ctrl+\ still signals. False when the modes
@@ -47,23 +54,23 @@ class TerminalSession {
   // The bytes that the emergency path writes.
   void setEmergencyReset(const std::string& bytes);
 
-  // Sleeps until input is waiting (when `watchInput`), a signal arrives or `deadline` passes; returns
-  // whether input is waiting. No deadline sleeps for as long as it takes.
-  bool wait(bool watchInput, std::optional<std::chrono::steady_clock::time_point> deadline);
-  // The signals noted so far, which are then forgotten. Signals still pending are taken first.
+  // Sleeps until input is waiting (when `watchInput`), a signal has come or `timeout` has passed;
+  // returns whether input is waiting. No timeout sleeps for as long as it takes; a zero one only looks.
+  // Returns at once, without looking, while a signal noted has not been taken by noted().
+  bool wait(bool watchInput, std::optional<std::chrono::nanoseconds> timeout);
+  // The signals noted so far, which are then forgotten. A load when none came.
   NotedSignals noted();
 
-  // Writes all of `bytes` to the terminal in one write where the terminal takes them at once.
-  void write(std::string_view bytes) const;
+  // Writes all of `bytes` to the terminal in one write where the terminal takes them at once. After an
+  // ending signal, what the terminal has not taken within a bounded time is given up.
+  void write(std::string_view bytes);
   // Keeps `bytes` to be written with whatever else is held, in one write, at writeHeld; a crash
   // writes what is held before the emergency reset, so that nothing shown is lost.
-  void hold(std::string_view bytes) const;
-  void writeHeld() const;
-  // Reads what input waits, without blocking; empty when none, no value once the input has closed
-  // (the terminal hung up).
+  void hold(std::string_view bytes);
+  void writeHeld();
+  // Reads what input waits, in one read, once wait() has said that some does; no value once the input
+  // has closed (the terminal hung up). What a full read leaves is there for the next wait.
   std::optional<std::string> readAvailable() const;
-  // Throws away keys typed and not yet read.
-  void discardInput() const;
   std::optional<std::pair<int, int>> size() const;  // rows, columns
 
   // Stops the process as Ctrl+Z asks, with the terminal's own modes back; returns once it continues.
@@ -76,12 +83,15 @@ class TerminalSession {
 
  private:
   void applyProgramModes() const;
+  void restoreModes() const;
+  void writeBeforeEnding(std::string_view bytes);
 
   int in_;
   int out_;
   termios originalModes_{};
   sigset_t outsideMask_{};
-  sigset_t waitMask_{};  // the outside mask, with the handled signals let through
+  std::optional<std::chrono::steady_clock::time_point> endingDeadline_;  // for output, once the ending began
+  bool outputGivenUp_ = false;
   std::vector<std::function<void()>> undo_;
 };
 

@@ -1,0 +1,74 @@
+#include "bench/syscall_trace.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+
+namespace {
+
+struct TracedCall {
+  double seconds = 0;  // since the epoch, when the call was entered
+  std::string name;
+  std::string arguments;
+};
+
+// One line of `strace -ttt`: "<seconds> <name>(<arguments>) = <result>". Signal deliveries ("---") and
+// the exit ("+++") are not calls.
+bool parseLine(const std::string& line, TracedCall& call) {
+  const std::size_t space = line.find(' ');
+  if (space == std::string::npos) return false;
+  const std::size_t open = line.find('(', space);
+  if (open == std::string::npos || line.compare(space + 1, 3, "---") == 0 || line.compare(space + 1, 3, "+++") == 0) {
+    return false;
+  }
+  call.seconds = std::strtod(line.c_str(), nullptr);
+  call.name = line.substr(space + 1, open - space - 1);
+  call.arguments = line.substr(open + 1);
+  return true;
+}
+
+std::vector<TracedCall> readTrace(const std::string& file) {
+  std::ifstream in(file);
+  if (!in) throw std::runtime_error("cannot read the system call trace " + file);
+  std::vector<TracedCall> calls;
+  std::string line;
+  TracedCall call;
+  while (std::getline(in, line)) {
+    if (parseLine(line, call)) calls.push_back(call);
+  }
+  return calls;
+}
+
+double secondsOf(std::chrono::system_clock::time_point when) {
+  return std::chrono::duration<double>(when.time_since_epoch()).count();
+}
+
+}  // namespace
+
+SyscallCounts countSyscalls(const std::string& file, const std::vector<std::chrono::system_clock::time_point>& sent) {
+  const std::vector<TracedCall> calls = readTrace(file);
+  std::size_t exec = 0;
+  while (exec < calls.size() && calls[exec].name != "execve") ++exec;
+  if (exec == calls.size()) throw std::runtime_error("the system call trace " + file + " holds no exec");
+  SyscallCounts counts;
+  std::map<std::string, int> names;
+  for (std::size_t i = exec; i < calls.size(); ++i) {
+    ++names[calls[i].name];
+    if (calls[i].name == "write" && calls[i].arguments.starts_with("1,")) {
+      counts.startup = static_cast<long>(i - exec + 1);
+      break;
+    }
+  }
+  for (const auto& [name, count] : names) {
+    counts.startupCalls += (counts.startupCalls.empty() ? "" : " ") + name + "=" + std::to_string(count);
+  }
+  for (std::size_t key = 0; key < sent.size(); ++key) {
+    const double from = secondsOf(sent[key]);
+    const double to = key + 1 < sent.size() ? secondsOf(sent[key + 1]) : 1e300;
+    long count = 0;
+    for (const TracedCall& call : calls) count += call.seconds >= from && call.seconds < to ? 1 : 0;
+    counts.keys.push_back(count);
+  }
+  return counts;
+}
