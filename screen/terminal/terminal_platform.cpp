@@ -1,11 +1,10 @@
 #include "screen/terminal/terminal_platform.h"
 
-#include <langinfo.h>
 #include <unistd.h>
 
-#include <clocale>
+#include <cctype>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <optional>
@@ -223,6 +222,26 @@ class TerminalPlatform final : public Platform {
 
 constexpr const char* kProgramName = "hintview";
 
+// Whether the user's locale speaks UTF-8, read from the variables that name it, in the order that
+// setlocale takes them. Only its character set matters here, and loading the locale would cost the
+// start-up more system calls than the rest of it together; a UTF-8 locale not installed on this
+// machine still says what the terminal speaks.
+bool localeIsUtf8() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    const std::string name(value);
+    const std::size_t dot = name.find('.');
+    if (dot == std::string::npos) return false;
+    std::string codeset;
+    for (const char c : name.substr(dot + 1, name.find('@', dot) - dot - 1)) {
+      if (c != '-' && c != '_') codeset.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    return codeset == "utf8";
+  }
+  return false;
+}
+
 void complain(const std::string& sentence) {
   std::fprintf(stderr, "%s: %s\n", kProgramName, sentence.c_str());
 }
@@ -234,9 +253,7 @@ int runOnTerminal(Program program) {
     complain("standard input and output must be a terminal.");
     return 1;
   }
-  // Only the character type: numbers must keep being read and written the C way.
-  std::setlocale(LC_CTYPE, "");
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const bool utf8 = localeIsUtf8();
 
   TerminalSession session(STDIN_FILENO, STDOUT_FILENO);
   session.takeSignals();
