@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 namespace terminfo {
@@ -82,15 +82,14 @@ std::optional<CompiledEntry> parse(std::vector<char> bytes) {
 std::optional<std::vector<char>> readFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  std::vector<char> bytes(kLongestEntry + 1);
+  static char buffer[kLongestEntry + 1];
   ssize_t got = 0;
   do {
-    got = ::read(fd, bytes.data(), bytes.size());
+    got = ::read(fd, buffer, sizeof buffer);
   } while (got < 0 && errno == EINTR);
   ::close(fd);
   if (got <= 0 || static_cast<std::size_t>(got) > kLongestEntry) return std::nullopt;
-  bytes.resize(static_cast<std::size_t>(got));
-  return bytes;
+  return std::vector<char>(buffer, buffer + got);
 }
 
 // The folders the terminfo library looks in, in its order: $TERMINFO, ~/.terminfo, $TERMINFO_DIRS
@@ -132,7 +131,7 @@ std::optional<CompiledEntry> readEntry(const std::string& name) {
 // The place of `name` in one of the library's tables of capability names, or -1.
 int indexIn(NCURSES_CONST char* const* names, int count, const char* name) {
   for (int i = 0; i < count && names[i] != nullptr; ++i) {
-    if (std::string_view(names[i]) == name) return i;
+    if (names[i][0] == name[0] && std::strcmp(names[i], name) == 0) return i;  // the first letter spares most
   }
   return -1;
 }
