@@ -58,6 +58,27 @@ constexpr char kAscii[] =
     "aBGpSsmtOTOdIpeU"
     "=+><()/~o..Vn2# ";
 
+// The VT100 line-drawing letter (terminfo's acsc names) of each glyph that has one, or a near one: a
+// double line as the single one, a shade as the checkerboard, a triangle as the arrow; a blank where
+// none is close.
+constexpr char kAlternate[] =
+    "    `  ~        "
+    "+,      -.+,m -."
+    "                "
+    "                "
+    "                "
+    "                "
+    "                "
+    "                "
+    "                "
+    "            }   "
+    "                "
+    "aaaxuuukkuxkjjjk"
+    "mvwtqnttmlvwtqnv"
+    "vwwmmllnnjl0    "
+    "   {            "
+    " gzy    f~~     ";
+
 }  // namespace
 
 char32_t cp437Glyph(std::uint8_t byte) { return kGlyphs[byte]; }
@@ -90,4 +111,19 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint) {
     if (kGlyphs[byte] == codePoint) return static_cast<std::uint8_t>(byte);
   }
   return std::nullopt;
+}
+
+std::optional<char> cp437Alternate(std::uint8_t byte) {
+  if (kAlternate[byte] == ' ') return std::nullopt;
+  return kAlternate[byte];
+}
+
+std::optional<char> cp437Latin1(std::uint8_t byte, bool latin9) {
+  const char32_t glyph = kGlyphs[byte];
+  if (glyph >= 0x20 && glyph < 0x7F) return static_cast<char>(glyph);
+  // ISO 8859-15 puts the euro and seven letters where 8859-1 has these signs and fractions.
+  const bool replacedIn15 = glyph == 0xA4 || glyph == 0xA6 || glyph == 0xA8 || glyph == 0xB4 || glyph == 0xB8 ||
+                            (glyph >= 0xBC && glyph <= 0xBE);
+  if (glyph < 0xA1 || glyph > 0xFF || (latin9 && replacedIn15)) return std::nullopt;
+  return static_cast<char>(glyph);
 }

@@ -9,6 +9,20 @@ namespace {
 
 std::string stringCapability(const char* name) { return terminfo::text(name); }
 
+// Terminals with 24-bit colour say so in the environment, since terminfo's common descriptions do not.
+bool announcesTrueColour() {
+  const char* announced = std::getenv("COLORTERM");
+  if (announced == nullptr) return false;
+  const std::string value = announced;
+  return value == "truecolor" || value == "24bit";
+}
+
+// What to try when the terminal type is of no use; a type that terminfo does not know may only lack
+// its description on this machine.
+constexpr const char* kTryAnotherType = " Try TERM=xterm-256color.";
+constexpr const char* kTryMoreDescriptions =
+    " Try TERM=xterm-256color, or install more terminal descriptions (on Debian, the package ncurses-term).";
+
 TerminalCapabilities readCapabilities() {
   TerminalCapabilities caps;
   caps.cursorAddress = stringCapability("cup");
@@ -31,10 +45,15 @@ TerminalCapabilities readCapabilities() {
   caps.cursorInvisible = stringCapability("civis");
   caps.cursorNormal = stringCapability("cnorm");
   caps.bell = stringCapability("bel");
+  caps.alternateCharacters = stringCapability("acsc");
+  caps.enterAlternate = stringCapability("smacs");
+  caps.exitAlternate = stringCapability("rmacs");
+  caps.enableAlternate = stringCapability("enacs");
   caps.colours = std::max(0, terminfo::number("colors"));
   caps.autoMargins = terminfo::flag("am");
   caps.newlineGlitch = terminfo::flag("xenl");
   caps.backColourErase = terminfo::flag("bce");
+  caps.trueColour = announcesTrueColour();
   return caps;
 }
 
@@ -69,17 +88,17 @@ std::optional<TerminalDescription> describeTerminal(int fd, std::string& problem
   const char* term = std::getenv("TERM");
   const std::string name = term == nullptr ? "" : term;
   if (name.empty()) {
-    problem = "the terminal type is not set (TERM is empty).";
+    problem = std::string("the terminal type is not set (TERM is empty).") + kTryAnotherType;
     return std::nullopt;
   }
   if (!terminfo::load(name, fd)) {
-    problem = "the terminal type \"" + name + "\" is not known to terminfo.";
+    problem = "the terminal type \"" + name + "\" is not known to terminfo." + kTryMoreDescriptions;
     return std::nullopt;
   }
   TerminalDescription description{readCapabilities(), readKeySequences(), terminfo::number("lines"),
                                   terminfo::number("cols")};
   if (description.capabilities.cursorAddress.empty()) {
-    problem = "the terminal type \"" + name + "\" cannot place the cursor.";
+    problem = "the terminal type \"" + name + "\" cannot place the cursor." + kTryAnotherType;
     return std::nullopt;
   }
   return description;

@@ -1,5 +1,6 @@
 // What terminfo says about the terminal on standard output: the capability strings the renderer
-// uses and the escape sequences of the keys the decoder knows. Read once, at the start.
+// uses and the escape sequences of the keys the decoder knows, with the 24-bit colour that COLORTERM
+// announces. Read once, at the start.
 #pragma once
 
 #include <optional>
@@ -17,5 +18,5 @@ struct TerminalDescription {
 };
 
 // The description of the terminal that $TERM names, for the terminal on `fd`; none, with `problem`
-// set to one sentence, when terminfo does not know it or it cannot place the cursor.
+// set to one sentence and what to try, when terminfo does not know it or it cannot place the cursor.
 std::optional<TerminalDescription> describeTerminal(int fd, std::string& problem);

@@ -1,8 +1,10 @@
 #include "screen/terminal/terminal_platform.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -24,9 +26,6 @@ namespace {
 // a key's sequence in one write, so the wait only has to cover a slow line.
 constexpr auto kEscapeWait = std::chrono::milliseconds(50);
 
-// The row of the notice's last line, below which the cursor goes when the program ends during it.
-constexpr int kNoticeRows = 2;
-
 // A deadline that has passed before it is set: the input is looked at, not waited for.
 constexpr Platform::Clock::time_point kLookOnly = Platform::Clock::time_point::min();
 
@@ -38,10 +37,10 @@ struct TerminalSignalled {
 
 class TerminalPlatform final : public Platform {
  public:
-  TerminalPlatform(const TerminalDescription& description, bool utf8, TerminalSession& session)
+  TerminalPlatform(const TerminalDescription& description, TextEncoding encoding, TerminalSession& session)
       : session_(session),
-        renderer_(description.capabilities, utf8),
-        decoder_(description.keys, session.eraseCharacter(), utf8),
+        renderer_(description.capabilities, encoding),
+        decoder_(description.keys, session.eraseCharacter(), encoding == TextEncoding::kUtf8),
         fallbackRows_(description.rows),
         fallbackColumns_(description.columns) {
     updateSize();
@@ -63,16 +62,17 @@ class TerminalPlatform final : public Platform {
     session_.setEmergencyReset(renderer_.renderEmergencyRelease(promptRow()));
   }
 
+  // While the notice stands in for the screen, keys wait unseen and none is handed out.
   std::optional<Key> takeKey() override {
-    if (keys_.empty()) pump(true, kLookOnly);
-    if (keys_.empty()) return std::nullopt;
+    if (keys_.empty() || tooSmall()) pump(true, kLookOnly);
+    if (keys_.empty() || tooSmall()) return std::nullopt;
     const Key key = keys_.front();
     keys_.pop_front();
     return key;
   }
 
   void waitForKey() override {
-    while (keys_.empty() && !break_) pump(true, std::nullopt);
+    while ((keys_.empty() || tooSmall()) && !break_) pump(true, std::nullopt);
   }
 
   bool breakNoted() override {
@@ -92,7 +92,7 @@ class TerminalPlatform final : public Platform {
   void sleepUntil(Clock::time_point when) override {
     if (bellPending_) show(expandBell());  // the bell sounds at the start of the wait for it
     bellPending_ = false;
-    while (Clock::now() < when) pump(false, when);
+    while (Clock::now() < when) pump(tooSmall(), when);  // keys typed at the notice are dropped at once
   }
 
   // Leaves the last screen in view, the cursor where the shell's prompt is to come, and the terminal
@@ -101,7 +101,7 @@ class TerminalPlatform final : public Platform {
     if (presented_ && !tooSmall()) {
       show(renderer_.renderRelease(promptRow()));
     } else if (noticeShown_) {
-      show(renderer_.renderRelease(kNoticeRows + 1));
+      show(renderer_.renderRelease(renderer_.sizeNoticeRows() + 1));
     }
     session_.writeHeld();
     session_.restore();
@@ -134,7 +134,7 @@ class TerminalPlatform final : public Platform {
     if (!bytes) throw TerminalSignalled{SIGHUP};  // the terminal is gone, as after a hang-up
     std::vector<Key> keys;
     decoder_.feed({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, keys);
-    keys_.insert(keys_.end(), keys.begin(), keys.end());
+    if (!tooSmall()) keys_.insert(keys_.end(), keys.begin(), keys.end());  // none acts on an unseen screen
     if (decoder_.escapePending()) {
       if (!bytes->empty()) escapeDeadline_ = Clock::now() + kEscapeWait;
     } else {
@@ -173,12 +173,15 @@ class TerminalPlatform final : public Platform {
     }
     noticeShown_ = false;
     renderer_.invalidate();
-    if (presented_) show(renderer_.render({last_, lastRow_, lastColumn_, lastCursorVisible_, 0}));
+    if (!presented_) return;
+    show(renderer_.render({last_, lastRow_, lastColumn_, lastCursorVisible_, 0}));
+    session_.setEmergencyReset(renderer_.renderEmergencyRelease(promptRow()));
   }
 
   void showNotice() {
     show(renderer_.renderSizeNotice());
     noticeShown_ = true;
+    session_.setEmergencyReset(renderer_.renderEmergencyRelease(renderer_.sizeNoticeRows() + 1));
   }
 
   void updateSize() {
@@ -188,9 +191,8 @@ class TerminalPlatform final : public Platform {
     renderer_.setTerminalSize(rows_, columns_);
   }
 
-  // The row where the shell's prompt comes after the program: the cursor's own when it stands in
-  // column 1, else the next.
-  int promptRow() const { return lastColumn_ == 1 ? lastRow_ : lastRow_ + 1; }
+  // The row where the shell's prompt comes after the program, below all of the last screen.
+  int promptRow() const { return shellPromptRow(last_, lastRow_, lastColumn_); }
 
   bool tooSmall() const { return rows_ < kScreenRows || columns_ < kScreenColumns; }
 
@@ -222,24 +224,30 @@ class TerminalPlatform final : public Platform {
 
 constexpr const char* kProgramName = "hintview";
 
-// Whether the user's locale speaks UTF-8, read from the variables that name it, in the order that
-// setlocale takes them. Only its character set matters here, and loading the locale would cost the
-// start-up more system calls than the rest of it together; a UTF-8 locale not installed on this
-// machine still says what the terminal speaks.
-bool localeIsUtf8() {
+// The character set of the user's locale, as nl_langinfo(CODESET) names it. Where the locale's name
+// (LC_ALL, then LC_CTYPE, then LANG, as setlocale takes them) says it, it is read from there: loading
+// the locale would cost the start-up more system calls than the rest of it together, and a locale not
+// installed on this machine still says what the terminal speaks. Only a name that leaves it unsaid
+// ("de_DE") has the locale loaded, the character type alone, so that numbers keep the C way.
+std::string localeCodeset() {
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* value = std::getenv(variable);
     if (value == nullptr || *value == '\0') continue;
     const std::string name(value);
+    if (name == "C" || name == "POSIX") return "ANSI_X3.4-1968";
     const std::size_t dot = name.find('.');
-    if (dot == std::string::npos) return false;
-    std::string codeset;
+    if (dot == std::string::npos) break;
+    std::string plain;  // lower case, letters and digits only, as the C library compares them
     for (const char c : name.substr(dot + 1, name.find('@', dot) - dot - 1)) {
-      if (c != '-' && c != '_') codeset.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+      if (std::isalnum(static_cast<unsigned char>(c))) plain.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     }
-    return codeset == "utf8";
+    if (plain == "utf8") return "UTF-8";
+    if (plain == "iso88591") return "ISO-8859-1";
+    if (plain == "iso885915") return "ISO-8859-15";
+    return plain;
   }
-  return false;
+  std::setlocale(LC_CTYPE, "");
+  return nl_langinfo(CODESET);
 }
 
 void complain(const std::string& sentence) {
@@ -248,12 +256,12 @@ void complain(const std::string& sentence) {
 
 }  // namespace
 
-int runOnTerminal(Program program) {
+int runOnTerminal(Program program, TerminalOptions options) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     complain("standard input and output must be a terminal.");
     return 1;
   }
-  const bool utf8 = localeIsUtf8();
+  const TextEncoding encoding = options.forceUtf8 ? TextEncoding::kUtf8 : encodingOfCodeset(localeCodeset());
 
   TerminalSession session(STDIN_FILENO, STDOUT_FILENO);
   session.takeSignals();
@@ -265,7 +273,7 @@ int runOnTerminal(Program program) {
     return 1;
   }
 
-  TerminalPlatform platform(*description, utf8, session);
+  TerminalPlatform platform(*description, encoding, session);
   int status = 0;
   int signalled = 0;
   std::optional<std::string> failure;

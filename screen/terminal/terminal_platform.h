@@ -5,8 +5,15 @@
 
 #include "screen/run_program.h"
 
+// How the program's caller wants the terminal used, where the environment would decide otherwise.
+struct TerminalOptions {
+  // Glyphs drawn and characters typed in UTF-8 whatever the locale says (by default only in a UTF-8
+  // locale; any other gets stand-ins for the glyphs outside ASCII).
+  bool forceUtf8 = false;
+};
+
 // Runs `program` (run_program.h) with the text screen shown on the terminal of stdin and stdout, and returns the exit
 // status for main. The program's own end (ProgramEnd) gives its exit code, 0. When stdin or stdout is
 // not a terminal, one sentence goes to stderr, nothing is drawn and the status is 1. Whatever way the
 // program leaves, the terminal is restored with the last screen left in view.
-int runOnTerminal(Program program);
+int runOnTerminal(Program program, TerminalOptions options = {});

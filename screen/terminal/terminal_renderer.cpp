@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "screen/cp437.h"
+#include "screen/pc_palette.h"
 #include "screen/terminal/terminfo.h"
 
 namespace {
@@ -27,7 +29,99 @@ std::string withoutPadding(std::string_view text) {
   return out;
 }
 
+// The terminal's character for each VT100 line-drawing letter that its acsc lists; 0 for the rest,
+// and for all of them where the set cannot be entered and left. A control byte is never taken: it
+// would act on any terminal that is not quite the one described.
+std::array<char, 128> alternateCharacters(const TerminalCapabilities& caps) {
+  std::array<char, 128> characters{};
+  if (caps.enterAlternate.empty() || caps.exitAlternate.empty()) return characters;
+  const std::string& pairs = caps.alternateCharacters;
+  for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+    const auto name = static_cast<unsigned char>(pairs[i]);
+    const auto shown = static_cast<unsigned char>(pairs[i + 1]);
+    if (name < characters.size() && shown >= 0x20 && shown != 0x7F) characters[name] = pairs[i + 1];
+  }
+  return characters;
+}
+
+// The SGR sequence that sets the PC colours `foreground` and `background` (-1: left as they are) as
+// 24-bit colours; empty when both are left.
+std::string trueColourSgr(int foreground, int background) {
+  std::string parameters;
+  const auto add = [&](const char* which, int pc) {
+    if (pc < 0) return;
+    const PcColour& colour = kPcPalette[static_cast<std::size_t>(pc)];
+    if (!parameters.empty()) parameters += ';';
+    parameters += std::string(which) + ";2;" + std::to_string(colour.red) + ";" + std::to_string(colour.green) +
+                  ";" + std::to_string(colour.blue);
+  };
+  add("38", foreground);
+  add("48", background);
+  return parameters.empty() ? std::string() : "\x1b[" + parameters + "m";
+}
+
+// `paragraph` in lines of at most `width` characters, broken between words; a word longer than a line
+// is broken where the line ends.
+std::vector<std::string> wrapped(const std::string& paragraph, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t start = 0;
+  while (start < paragraph.size()) {
+    std::size_t end = paragraph.find(' ', start);
+    if (end == std::string::npos) end = paragraph.size();
+    std::string word = paragraph.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() <= width) {
+      line += ' ' + word;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    for (; word.size() > width; word.erase(0, width)) lines.push_back(word.substr(0, width));
+    line = std::move(word);
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
 }  // namespace
+
+TextEncoding encodingOfCodeset(std::string_view codeset) {
+  if (codeset == "UTF-8") return TextEncoding::kUtf8;
+  if (codeset == "ISO-8859-1") return TextEncoding::kLatin1;
+  if (codeset == "ISO-8859-15") return TextEncoding::kLatin9;
+  return TextEncoding::kAscii;
+}
+
+int shellPromptRow(const ScreenMemory& cells, int cursorRow, int cursorColumn) {
+  int lowestShown = 0;
+  for (int cell = 0; cell < kScreenRows * kScreenColumns; ++cell) {
+    const auto at = static_cast<std::size_t>(cell * 2);
+    const bool shows = cp437Glyph(cells[at]) != U' ' || (cells[at + 1] & 0x70) != 0;
+    if (shows) lowestShown = cell / kScreenColumns + 1;
+  }
+  return std::max(lowestShown + 1, cursorColumn == 1 ? cursorRow : cursorRow + 1);
+}
+
+std::vector<std::string> sizeNoticeLines(int rows, int columns) {
+  const std::string needed = std::to_string(kScreenColumns) + "x" + std::to_string(kScreenRows);
+  const std::string has = std::to_string(columns) + "x" + std::to_string(rows);
+  const std::vector<std::string> wordings[] = {
+      {"The viewer needs a terminal of " + needed + "; this one is " + has + ".",
+       "Please enlarge the window. Ctrl+C quits."},
+      {"Needs " + needed + ", has " + has + ".", "Enlarge the window.", "Ctrl+C quits."},
+  };
+  const auto width = static_cast<std::size_t>(std::max(1, columns));
+  std::vector<std::string> lines;
+  for (const auto& paragraphs : wordings) {
+    lines.clear();
+    for (const std::string& paragraph : paragraphs) {
+      for (std::string& line : wrapped(paragraph, width)) lines.push_back(std::move(line));
+    }
+    if (lines.size() <= static_cast<std::size_t>(std::max(0, rows))) return lines;
+  }
+  lines.resize(static_cast<std::size_t>(std::max(0, rows)));  // the shorter wording, cut to the rows
+  return lines;
+}
 
 int ansiColour(int pcColour) {
   static constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -39,9 +133,29 @@ std::string expandCapability(const std::string& capability, int first, int secon
   return withoutPadding(terminfo::expand(capability, first, second));
 }
 
-TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, bool utf8)
-    : caps_(std::move(capabilities)), utf8_(utf8) {
+TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, TextEncoding encoding)
+    : caps_(std::move(capabilities)) {
+  const std::array<char, 128> alternates = alternateCharacters(caps_);
+  for (int byte = 0; byte < 256; ++byte) {
+    Glyph& glyph = glyphs_[static_cast<std::size_t>(byte)];
+    glyph = glyphFor(static_cast<std::uint8_t>(byte), encoding, alternates);
+    usesAlternate_ = usesAlternate_ || glyph.alternate;
+  }
   invalidate();
+}
+
+// A Latin-1 letter needs no switch of character set, so it comes before a line-drawing character.
+TerminalRenderer::Glyph TerminalRenderer::glyphFor(std::uint8_t character, TextEncoding encoding,
+                                                   const std::array<char, 128>& alternates) {
+  if (encoding == TextEncoding::kUtf8) return {cp437Utf8(character), false};
+  const bool latin = encoding == TextEncoding::kLatin1 || encoding == TextEncoding::kLatin9;
+  if (const auto letter = latin ? cp437Latin1(character, encoding == TextEncoding::kLatin9) : std::nullopt) {
+    return {std::string(1, *letter), false};
+  }
+  if (const auto name = cp437Alternate(character); name && alternates[static_cast<std::size_t>(*name)] != 0) {
+    return {std::string(1, alternates[static_cast<std::size_t>(*name)]), true};
+  }
+  return {std::string(1, cp437Ascii(character)), false};
 }
 
 void TerminalRenderer::setTerminalSize(int rows, int columns) {
@@ -55,6 +169,7 @@ void TerminalRenderer::invalidate() {
   forgetCursor();
   attribute_ = kUnknown;
   cursorShown_ = kUnknown;
+  alternate_ = kUnknown;
 }
 
 std::string TerminalRenderer::render(const ScreenUpdate& update, bool bell) {
@@ -62,7 +177,9 @@ std::string TerminalRenderer::render(const ScreenUpdate& update, bool bell) {
   if (!cleared_) {
     out += expandCapability(caps_.resetAttributes);
     out += expandCapability(caps_.clearScreen);
+    if (usesAlternate_) out += expandCapability(caps_.enableAlternate);
     attribute_ = kUnknown;
+    alternate_ = kUnknown;
     forgetCursor();
     cleared_ = true;
   }
@@ -124,7 +241,7 @@ void TerminalRenderer::drawRow(const ScreenUpdate& update, int row, std::string&
       std::size_t rewriteBytes = 0;
       for (int between = cursorColumn_; between < column; ++between) {
         sameAttribute = sameAttribute && cellAt(between).second == attribute_;
-        rewriteBytes += utf8_ ? cp437Utf8(cellAt(between).first).size() : 1;
+        rewriteBytes += glyphs_[cellAt(between).first].bytes.size();
       }
       if (sameAttribute && rewriteBytes <= cheapestMove(row, column).size()) {
         for (int between = cursorColumn_; between < column; ++between) {
@@ -184,9 +301,11 @@ bool TerminalRenderer::eraseBlanks(const ScreenUpdate& update, int row, int colu
 // Whether an erase in `attribute` leaves cells that show it: erased cells take the colours but neither
 // blink nor bold (which stands for the bright colours where only eight exist).
 bool TerminalRenderer::erasesAlike(std::uint8_t attribute) const {
-  const bool brightAsBold = caps_.colours < 16;
-  return (attribute & 0x80) == 0 && !(brightAsBold && (attribute & 0x08) != 0);
+  return (attribute & 0x80) == 0 && !(brightAsBold() && (attribute & 0x08) != 0);
 }
+
+// Where only eight colours exist, bold stands for the bright ones.
+bool TerminalRenderer::brightAsBold() const { return !caps_.trueColour && caps_.colours < 16; }
 
 void TerminalRenderer::drawCell(int row, int column, std::uint8_t character, std::uint8_t attribute,
                                 std::string& out) {
@@ -195,11 +314,9 @@ void TerminalRenderer::drawCell(int row, int column, std::uint8_t character, std
   if (isBottomRightCorner(row, column) && caps_.autoMargins && !caps_.newlineGlitch) return;
   moveTo(row, column, out, true);
   setAttribute(attribute, out);
-  if (utf8_) {
-    out += cp437Utf8(character);
-  } else {
-    out.push_back(cp437Ascii(character));
-  }
+  const Glyph& glyph = glyphs_[character];
+  selectCharacterSet(glyph.alternate, out);
+  out += glyph.bytes;
   wrapPending_ = false;
   ++cursorColumn_;
   if (cursorColumn_ < terminalColumns_) return;
@@ -212,6 +329,16 @@ void TerminalRenderer::drawCell(int row, int column, std::uint8_t character, std
     cursorColumn_ = 0;
     wrapPending_ = true;
   }
+}
+
+void TerminalRenderer::selectCharacterSet(bool alternate, std::string& out) {
+  if (!usesAlternate_ || alternate_ == static_cast<int>(alternate)) return;
+  out += expandCapability(alternate ? caps_.enterAlternate : caps_.exitAlternate);
+  alternate_ = static_cast<int>(alternate);
+}
+
+std::string TerminalRenderer::leaveAlternate() const {
+  return usesAlternate_ ? expandCapability(caps_.exitAlternate) : std::string();
 }
 
 void TerminalRenderer::forgetCursor() {
@@ -251,18 +378,22 @@ std::string TerminalRenderer::cheapestMove(int row, int column) const {
 
 void TerminalRenderer::setAttribute(std::uint8_t attribute, std::string& out) {
   if (attribute_ == attribute) return;
-  const bool brightAsBold = caps_.colours < 16;
-  const auto wantsBold = [&](int a) { return brightAsBold && (a & 0x08) != 0; };
+  const auto wantsBold = [&](int a) { return brightAsBold() && (a & 0x08) != 0; };
   const auto wantsBlink = [](int a) { return (a & 0x80) != 0; };
   const int foreground = attribute & 0x0F;
   const int background = (attribute >> 4) & 0x07;
   const bool reset = attribute_ == kUnknown || (wantsBold(attribute_) && !wantsBold(attribute)) ||
                      (wantsBlink(attribute_) && !wantsBlink(attribute));
-  if (reset) out += expandCapability(caps_.resetAttributes);
+  if (reset) {
+    out += expandCapability(caps_.resetAttributes);
+    alternate_ = kUnknown;  // a reset may also leave the alternate character set
+  }
   const bool foregroundChanged = reset || (attribute_ & 0x0F) != foreground;
   const bool backgroundChanged = reset || ((attribute_ >> 4) & 0x07) != background;
-  const int brightStep = brightAsBold ? 0 : (foreground & 0x08);
-  if (caps_.colours >= 8 && !caps_.setForeground.empty()) {
+  const int brightStep = brightAsBold() ? 0 : (foreground & 0x08);
+  if (caps_.trueColour) {
+    out += trueColourSgr(foregroundChanged ? foreground : -1, backgroundChanged ? background : -1);
+  } else if (caps_.colours >= 8 && !caps_.setForeground.empty()) {
     if (foregroundChanged) out += expandCapability(caps_.setForeground, ansiColour(foreground) + brightStep);
     if (backgroundChanged) out += expandCapability(caps_.setBackground, ansiColour(background));
   } else if (caps_.colours >= 8 && !caps_.setForegroundPc.empty()) {
@@ -288,16 +419,24 @@ void TerminalRenderer::placeCursor(const ScreenUpdate& update, std::string& out)
 std::string TerminalRenderer::renderSizeNotice() {
   invalidate();
   std::string out = expandCapability(caps_.resetAttributes) + expandCapability(caps_.clearScreen);
+  selectCharacterSet(false, out);
   out += expandCapability(caps_.cursorInvisible);
-  out += "The viewer needs a terminal of 80x25;";
-  out += expandCapability(caps_.cursorAddress, 1, 0);
-  out += "this one is " + std::to_string(terminalColumns_) + "x" + std::to_string(terminalRows_) + ".";
+  const std::vector<std::string> lines = sizeNoticeLines(terminalRows_, terminalColumns_);
+  noticeRows_ = static_cast<int>(lines.size());
+  for (int row = 0; row < noticeRows_; ++row) {
+    std::string line = lines[static_cast<std::size_t>(row)];
+    if (static_cast<int>(line.size()) == terminalColumns_ && isBottomRightCorner(row, terminalColumns_ - 1) &&
+        caps_.autoMargins && !caps_.newlineGlitch) {
+      line.pop_back();  // the terminal's last cell would scroll it
+    }
+    out += expandCapability(caps_.cursorAddress, row, 0) + line;
+  }
   cursorShown_ = 0;
   return out;
 }
 
 std::string TerminalRenderer::renderRelease(int row) {
-  std::string out = expandCapability(caps_.resetAttributes);
+  std::string out = leaveAlternate() + expandCapability(caps_.resetAttributes);
   resetScrollRegion(out);
   out += cursorToRow(row) + expandCapability(caps_.cursorNormal);
   invalidate();
@@ -305,7 +444,8 @@ std::string TerminalRenderer::renderRelease(int row) {
 }
 
 std::string TerminalRenderer::renderEmergencyRelease(int row) const {
-  return expandCapability(caps_.resetAttributes) + cursorToRow(row) + expandCapability(caps_.cursorNormal);
+  return leaveAlternate() + expandCapability(caps_.resetAttributes) + cursorToRow(row) +
+         expandCapability(caps_.cursorNormal);
 }
 
 // Column 1 of `row`; a row below the terminal's last scrolls it up to make room.

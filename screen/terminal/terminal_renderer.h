@@ -10,11 +10,18 @@
 // What the shadow does not know (at the start, after a repaint of the whole terminal, after lines were
 // scrolled in) is drawn in full. Cells are drawn as their code page 437 glyphs, so a cell byte never
 // reaches the terminal raw: a cell holding 1Bh draws a glyph and cannot start an escape sequence.
+// Without UTF-8, a glyph goes out as a Latin-1 letter (in a Latin-1 locale), else through the
+// terminal's alternate character set where its description has a line-drawing character for it, else
+// as an ASCII stand-in. Colours are the PC palette's exact ones (pc_palette.h) in a terminal that
+// announced 24-bit colour, else the terminal's own sixteen.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "screen/platform.h"
 
@@ -41,11 +48,32 @@ struct TerminalCapabilities {
   std::string cursorInvisible;     // civis
   std::string cursorNormal;        // cnorm
   std::string bell;                // bel
+  std::string alternateCharacters;  // acsc: pairs of a VT100 line-drawing letter and the terminal's
+  std::string enterAlternate;       // smacs
+  std::string exitAlternate;        // rmacs
+  std::string enableAlternate;      // enacs, sent once before the alternate set is used
   int colours = 0;                 // colors
   bool autoMargins = false;        // am
   bool newlineGlitch = false;      // xenl: a write into the last column leaves the cursor there
   bool backColourErase = false;    // bce: erasing fills with the current background colour
+  bool trueColour = false;         // 24-bit SGR colours, as COLORTERM announces them
 };
+
+// How glyphs are written: the locale's character set.
+enum class TextEncoding { kUtf8, kLatin1, kLatin9, kAscii };
+
+// The encoding of a locale whose nl_langinfo(CODESET) is `codeset`; kAscii for any set not named.
+TextEncoding encodingOfCodeset(std::string_view codeset);
+
+// The row (counted from 1; 26 stands for one line scrolled) where the shell's prompt comes after
+// `cells` stay in view: below the lowest row that shows anything (a glyph, or a background other than
+// black), and not above the cursor's own row, nor on it unless the cursor stands in column 1.
+int shellPromptRow(const ScreenMemory& cells, int cursorRow, int cursorColumn);
+
+// The lines of the notice for a terminal of `rows` x `columns`, too small for the screen: the size it
+// needs, the size it has, and what to do, wrapped to `columns`. A shorter wording stands in where the
+// full one takes more than `rows` lines; the sizes are never split as long as they fit in a line.
+std::vector<std::string> sizeNoticeLines(int rows, int columns);
 
 // The colour number that the terminal gives to PC colour 0 to 7 in the ANSI order.
 int ansiColour(int pcColour);
@@ -55,8 +83,10 @@ std::string expandCapability(const std::string& capability, int first = 0, int s
 
 class TerminalRenderer {
  public:
-  // `utf8`: glyphs as UTF-8; otherwise as ASCII stand-ins.
-  TerminalRenderer(TerminalCapabilities capabilities, bool utf8);
+  TerminalRenderer(TerminalCapabilities capabilities, TextEncoding encoding);
+  // `utf8`: glyphs as UTF-8; otherwise as in an ASCII locale.
+  TerminalRenderer(TerminalCapabilities capabilities, bool utf8)
+      : TerminalRenderer(std::move(capabilities), utf8 ? TextEncoding::kUtf8 : TextEncoding::kAscii) {}
 
   // The size of the terminal, which may exceed 80x25; the screen stands at its top-left.
   void setTerminalSize(int rows, int columns);
@@ -67,8 +97,10 @@ class TerminalRenderer {
   // Forget what the terminal shows; the next render clears the whole terminal and draws every cell.
   void invalidate();
 
-  // The bytes of a terminal too small for the screen: it is cleared and told the size it needs.
+  // The bytes of a terminal too small for the screen: it is cleared and shown sizeNoticeLines.
   std::string renderSizeNotice();
+  // The number of lines of the last notice rendered.
+  int sizeNoticeRows() const { return noticeRows_; }
 
   // The bytes that leave the terminal as the shell expects it: attributes reset, whole-terminal
   // scroll region, cursor shown on column 1 of `row` (counted from 1; a row below the terminal's
@@ -97,12 +129,24 @@ class TerminalRenderer {
   void resetScrollRegion(std::string& out) const;
   std::string cursorToRow(int row) const;
   bool isBottomRightCorner(int row, int column) const;
+  bool brightAsBold() const;
+  void selectCharacterSet(bool alternate, std::string& out);
+  std::string leaveAlternate() const;
 
   static constexpr int kUnknown = -1;
   static constexpr int kCells = kScreenRows * kScreenColumns;
 
+  // A glyph's bytes, and whether they are meant for the alternate character set.
+  struct Glyph {
+    std::string bytes;
+    bool alternate = false;
+  };
+
+  static Glyph glyphFor(std::uint8_t character, TextEncoding encoding, const std::array<char, 128>& alternates);
+
   TerminalCapabilities caps_;
-  bool utf8_;
+  std::array<Glyph, 256> glyphs_;
+  bool usesAlternate_ = false;  // some glyph goes through the alternate character set
   int terminalRows_ = kScreenRows;
   int terminalColumns_ = kScreenColumns;
   bool cleared_ = false;              // the whole terminal was cleared since it was forgotten
@@ -112,4 +156,6 @@ class TerminalRenderer {
   bool wrapPending_ = false;             // the cursor is where the next glyph goes, not where it shows
   int attribute_ = kUnknown;    // the PC attribute the terminal writes with
   int cursorShown_ = kUnknown;  // 1 shown, 0 hidden
+  int alternate_ = kUnknown;    // 1 the alternate character set is selected, 0 the normal one
+  int noticeRows_ = 0;
 };

@@ -114,7 +114,7 @@ TEST_F(BookCompilerTest, ListsTheItemsOfAGoodSourceLaidOut) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
-            "The Fall of Velmard\n"
+            "Embers over Velmard\n"
             "-Chapter One\n"
             "How do I  get the ferryman to take  me across? He just stands  there looking at\n"
             "the river and says nothing at all.\n"
@@ -150,7 +150,7 @@ TEST_F(BookCompilerTest, CountsItemsPerChapter) {
   const Outcome run = compile("--stats good.txt");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
-            "title: The Fall of Velmard (19 characters)\n"
+            "title: Embers over Velmard (19 characters)\n"
             "chapter                        problems  question items  hint items\n"
             "Chapter One                           2               3           3\n"
             "Chapter Two                           1               1           1\n"

@@ -14,6 +14,7 @@
 #include "screen/cp437.h"
 #include "screen/platform.h"
 #include "screen/screen_image.h"
+#include "support/alternate_glyphs.h"
 #include "viewer_in_pty.h"
 
 namespace {
@@ -91,7 +92,7 @@ void expectCells(const PtyTerminal& terminal, const ScreenMemory& memory, std::s
     const int column = static_cast<int>(cell % kScreenColumns) + 1;
     const std::uint8_t byte = memory[cell * 2], attribute = memory[cell * 2 + 1];
     SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
-    ASSERT_EQ(terminal.cell(row, column), utf8 ? cp437Glyph(byte) : static_cast<char32_t>(cp437Ascii(byte)));
+    ASSERT_EQ(terminal.cell(row, column), utf8 ? cp437Glyph(byte) : glyphWithoutUtf8(byte));
     if (utf8) {
       ASSERT_EQ(terminal.pcForeground(row, column), attribute & 0x0F);
     }
@@ -232,7 +233,7 @@ TEST(HostilePictures, ControlBytesInCellsShowAsGlyphsAndNeverActOnTheTerminal) {
     const std::size_t before = terminal.output().size();
     ASSERT_TRUE(terminal.waitUntil([&] {
       const std::uint8_t last = picture[3998];
-      return terminal.cell(25, 80) == (c.utf8 ? cp437Glyph(last) : static_cast<char32_t>(cp437Ascii(last)));
+      return terminal.cell(25, 80) == (c.utf8 ? cp437Glyph(last) : glyphWithoutUtf8(last));
     })) << terminal.screenText();
     terminal.waitQuiet();
     expectCells(terminal, picture, kScreenRows * kScreenColumns, c.utf8);

@@ -72,6 +72,7 @@ std::vector<std::string> childEnvironment(const PtyOptions& options) {
   }
   variables["TERM"] = "xterm-256color";
   variables["LC_ALL"] = "C.UTF-8";
+  variables.erase("COLORTERM");  // the test's own terminal may announce 24-bit colour; this one does not
   for (const auto& [name, value] : options.environment) {
     if (value.empty()) {
       variables.erase(name);

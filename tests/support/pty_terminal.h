@@ -29,7 +29,7 @@ struct PtyOptions {
   std::vector<std::string> arguments;  // after the program's name
   std::string workingDirectory;        // empty: the test's own
   // Variables set for the child over the test's environment. TERM defaults to xterm-256color and
-  // LC_ALL to C.UTF-8 unless given here; a value of "" removes the variable.
+  // LC_ALL to C.UTF-8 unless given here, and COLORTERM is unset; a value of "" removes the variable.
   std::vector<std::pair<std::string, std::string>> environment;
   int rows = 25;
   int columns = 80;

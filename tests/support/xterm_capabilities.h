@@ -4,6 +4,11 @@
 
 #include "screen/terminal/terminal_renderer.h"
 
+#include <string_view>
+
+// xterm's alternate character set: the VT100 line-drawing letters, each standing for itself.
+inline constexpr std::string_view kXtermAlternateCharacters = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+
 inline TerminalCapabilities xtermCapabilities() {
   TerminalCapabilities caps;
   caps.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
@@ -19,6 +24,9 @@ inline TerminalCapabilities xtermCapabilities() {
   caps.cursorInvisible = "\x1b[?25l";
   caps.cursorNormal = "\x1b[?12l\x1b[?25h";
   caps.bell = "\x07";
+  caps.alternateCharacters = kXtermAlternateCharacters;
+  caps.enterAlternate = "\x1b(0";
+  caps.exitAlternate = "\x1b(B";
   caps.colours = 256;
   caps.autoMargins = true;
   caps.newlineGlitch = true;

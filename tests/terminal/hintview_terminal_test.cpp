@@ -74,7 +74,7 @@ TEST(HintviewGolden, TitleScreenOverTheIntroBanner) {
 
 
 
-                   Quorvel Service for The Fall of Velmard
+                   Quorvel Service for Embers over Velmard
 
 
                             Coded by Korvasin/BQD
@@ -91,7 +91,7 @@ DBBD.CCCCCCC.DDDDDDDDDDDDBBDDDDDDDDBBDDAAAD
 
 
 
-...................EEEEEEE.EEEEEEE.EEE.EEE.EEEE.EE.EEEEEEE
+...................EEEEEEE.EEEEEEE.EEE.EEEEEE.EEEE.EEEEEEE
 
 
 ............................AAAAA.AA.AAAAAAAAAAAA
@@ -103,7 +103,7 @@ TEST(HintviewGolden, CategoryMenuAfterThreeKeys) {
   PtyTerminal terminal(viewer());
   reachMenu(terminal);
   EXPECT_EQ(textRows(terminal, 1, 17), R"(
-This is the The Fall of Velmard hint section.
+This is the Embers over Velmard hint section.
 Please select the area in which you are having trouble.
 
    1 ... Chapter One
@@ -121,7 +121,7 @@ Please enter selection:
 
 )");
   EXPECT_EQ(colourRows(terminal, 1, 17), R"(
-EEEE.EE.EEE.EEE.EEEE.EE.EEEEEEE.EEEE.EEEEEEEE
+EEEE.EE.EEE.EEEEEE.EEEE.EEEEEEE.EEEE.EEEEEEEE
 EEEEEE.EEEEEE.EEE.EEEE.EE.EEEEE.EEE.EEE.EEEEEE.EEEEEEEE
 
 ...F.AAA.EEEEEEE.EEE

@@ -38,8 +38,6 @@ std::vector<Key> decodeAll(KeyDecoder& keys, std::string_view bytes) {
 
 Key character(std::uint8_t code) { return Key{code, 0}; }
 Key extended(std::uint8_t scanCode) { return Key{0, scanCode}; }
-constexpr Key kEsc{0x1B, 0x01};
-constexpr Key kBackspace{0x08, 0x0E};
 
 struct OneKey {
   const char* name;

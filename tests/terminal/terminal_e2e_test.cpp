@@ -84,13 +84,15 @@ TEST(TerminalEndToEnd, PictureOfEveryByteAndAttributeDecodedCellByCell) {
   EXPECT_FALSE(terminal.cursorVisible());
   terminal.send("x");
   EXPECT_TRUE(exitedWith(terminal.waitForExit(), 0));
-  EXPECT_EQ(terminal.cell(1, 2), U'☺') << "the picture stays after the end";
+  // The picture's last row holds glyphs: the terminal scrolled one line to put the prompt below it.
+  EXPECT_EQ(terminal.cell(1, 2), cp437Glyph(picture[(kScreenColumns + 1) * 2])) << "the picture stays after the end";
+  EXPECT_EQ(terminal.cursor(), std::make_pair(kScreenRows, 1));
 }
 
 TEST(TerminalEndToEnd, EightColoursAndNoUtf8) {
   TempFolder folder;
   ScreenMemory picture{};
-  const std::uint8_t cells[][2] = {{0xDB, 0x0E}, {0x01, 0x06}, {'A', 0x1F}, {0xC9, 0x47}};
+  const std::uint8_t cells[][2] = {{0xB1, 0x0E}, {0x01, 0x06}, {'A', 0x1F}, {0xC9, 0x47}};
   for (std::size_t i = 0; i < 4; ++i) {
     picture[i * 2] = cells[i][0];
     picture[i * 2 + 1] = cells[i][1];
@@ -104,10 +106,10 @@ TEST(TerminalEndToEnd, EightColoursAndNoUtf8) {
     char32_t glyph;
     int foreground;
     bool bold;
-  } expected[] = {{1, static_cast<char32_t>(cp437Ascii(0xDB)), 6, true},
+  } expected[] = {{1, U'▒', 6, true},  // through the alternate character set
                   {2, static_cast<char32_t>(cp437Ascii(0x01)), 6, false},
                   {3, U'A', 7, true},
-                  {4, static_cast<char32_t>(cp437Ascii(0xC9)), 7, false}};
+                  {4, U'┌', 7, false}};  // the double line as the single one
   for (const auto& e : expected) {
     SCOPED_TRACE("column " + std::to_string(e.column));
     EXPECT_EQ(terminal.cell(1, e.column), e.glyph);

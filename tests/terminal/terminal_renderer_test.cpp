@@ -8,6 +8,8 @@
 #include <string>
 
 #include "screen/cp437.h"
+#include "screen/pc_palette.h"
+#include "support/alternate_glyphs.h"
 #include "support/xterm_capabilities.h"
 
 namespace {
@@ -65,9 +67,14 @@ class Emulator {
   int bells_ = 0;
 };
 
-// The PC colour of a terminal colour, for colours set by index.
+// The PC colour of a terminal colour, for colours set by index or as one of the PC palette's own.
 int pcColourOf(const VTermColor& colour) {
   static constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  if (VTERM_COLOR_IS_RGB(&colour)) {
+    const PcColour rgb{colour.rgb.red, colour.rgb.green, colour.rgb.blue};
+    const auto found = std::find(kPcPalette.begin(), kPcPalette.end(), rgb);
+    return found == kPcPalette.end() ? -1 : static_cast<int>(found - kPcPalette.begin());
+  }
   if (!VTERM_COLOR_IS_INDEXED(&colour) || colour.indexed.idx > 15) return -1;
   return kPcOfAnsi[colour.indexed.idx & 7] + (colour.indexed.idx & 8);
 }
@@ -353,18 +360,62 @@ TEST(TerminalRenderer, ReleaseLeavesTheCursorOnTheRowAskedForAndForgetsTheScreen
   EXPECT_EQ(renderer.render(updateOf(memory)).rfind("\x1b(B\x1b[m\x1b[H\x1b[2J", 0), 0u);
 }
 
-TEST(TerminalRenderer, SizeNoticeNamesBothSizes) {
+// The notice as the terminal shows it, one line per row, trailing blanks trimmed.
+std::vector<std::string> noticeShown(int rows, int columns) {
   TerminalRenderer renderer(xtermCapabilities(), true);
-  renderer.setTerminalSize(20, 60);
-  Emulator terminal(20, 60);
+  renderer.setTerminalSize(rows, columns);
+  Emulator terminal(rows, columns);
   terminal.write(renderer.renderSizeNotice());
-  std::string text;
-  for (int row = 0; row < 2; ++row) {
-    for (int column = 0; column < 60; ++column) text += static_cast<char>(terminal.glyph(row, column));
-  }
-  EXPECT_NE(text.find("The viewer needs a terminal of 80x25;"), std::string::npos) << text;
-  EXPECT_NE(text.find("this one is 60x20."), std::string::npos) << text;
   EXPECT_FALSE(terminal.cursorVisible());
+  std::vector<std::string> lines;
+  for (int row = 0; row < rows; ++row) {
+    std::string line;
+    for (int column = 0; column < columns; ++column) line += static_cast<char>(terminal.glyph(row, column));
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  EXPECT_EQ(static_cast<int>(lines.size()), renderer.sizeNoticeRows());
+  return lines;
+}
+
+bool anyLineHolds(const std::vector<std::string>& lines, const std::string& text) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+TEST(TerminalRenderer, SizeNoticeSaysWhatToDoAndKeepsBothSizesAtAnyWidth) {
+  const struct {
+    int rows;
+    int columns;
+    std::vector<std::string> expected;  // empty: only the sizes are checked
+  } cases[] = {
+      {24, 80, {"The viewer needs a terminal of 80x25; this one is 80x24.", "Please enlarge the window. Ctrl+C quits."}},
+      {24, 40, {"The viewer needs a terminal of 80x25;", "this one is 40x24.", "Please enlarge the window. Ctrl+C quits."}},
+      {24, 12, {}},
+      {24, 5, {}},
+      {6, 12, {"Needs 80x25,", "has 12x6.", "Enlarge the", "window.", "Ctrl+C", "quits."}},
+      {80, 79, {"The viewer needs a terminal of 80x25; this one is 79x80.", "Please enlarge the window. Ctrl+C quits."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    const std::vector<std::string> lines = noticeShown(c.rows, c.columns);
+    if (!c.expected.empty()) {
+      EXPECT_EQ(lines, c.expected);
+    }
+    EXPECT_TRUE(anyLineHolds(lines, "80x25"));
+    EXPECT_TRUE(anyLineHolds(lines, std::to_string(c.columns) + "x" + std::to_string(c.rows)));
+    EXPECT_EQ(lines, sizeNoticeLines(c.rows, c.columns)) << "no line wrapped on the terminal";
+  }
+}
+
+TEST(TerminalRenderer, SizeNoticeNeverOutgrowsTheTerminal) {
+  for (const auto& [rows, columns] : {std::pair{1, 1}, {2, 3}, {3, 5}, {24, 1}, {1, 79}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    const std::vector<std::string> lines = sizeNoticeLines(rows, columns);
+    EXPECT_LE(lines.size(), static_cast<std::size_t>(rows));
+    EXPECT_FALSE(lines.empty());
+    for (const std::string& line : lines) EXPECT_LE(line.size(), static_cast<std::size_t>(columns)) << line;
+  }
 }
 
 // The same xterm with the erases and short moves it also has.
@@ -403,6 +454,11 @@ TEST(TerminalRenderer, ErasesAndShortMovesShowTheSameScreensForFewerBytes) {
     TerminalCapabilities caps;
   } cases[] = {
       {"sixteen colours", xtermWithErasesAndMoves()},
+      {"24-bit colours", [] {
+         TerminalCapabilities caps = xtermWithErasesAndMoves();
+         caps.trueColour = true;
+         return caps;
+       }()},
       {"eight colours, bright as bold", [] {
          TerminalCapabilities caps = xtermWithErasesAndMoves();
          caps.setForeground = "\x1b[3%p1%dm";
@@ -487,6 +543,192 @@ TEST(TerminalRenderer, FullRowsFollowOneAnotherWithoutMoves) {
   terminal.write(fresh.render(updateOf(filled(' ', 0x07))));
   terminal.write(bytes);  // the same bytes on a terminal that shows the blank screen
   expectShows(terminal, memory);
+}
+
+// The Linux console's way: the alternate set as G1, shifted in and out, with a solid block.
+TerminalCapabilities consoleLikeCapabilities() {
+  TerminalCapabilities caps = xtermCapabilities();
+  caps.alternateCharacters = "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  caps.enterAlternate = "\x0e";
+  caps.exitAlternate = "\x0f";
+  caps.enableAlternate = "\x1b)0";
+  return caps;
+}
+
+// A box of double lines with shades and a block in it, as the pictures have them, and letters beside.
+ScreenMemory boxPicture() {
+  ScreenMemory memory = filled(' ', 0x07);
+  put(memory, 1, 1, "\xC9\xCD\xCD\xBB A", 0x1E);
+  put(memory, 2, 1, "\xBA\xB0\xDB\xBA b", 0x9E);  // blinking: a reset comes between the rows
+  put(memory, 3, 1, "\xC8\xCD\xCD\xBC\xF1\xF8\x01q", 0x07);
+  return memory;
+}
+
+TEST(TerminalRenderer, WithoutUtf8BoxesShadesAndBlocksComeThroughTheAlternateCharacterSet) {
+  const struct {
+    const char* name;
+    TerminalCapabilities caps;
+    char32_t block;
+  } cases[] = {
+      {"xterm, no solid block", xtermCapabilities(), U'#'},
+      {"a console with one", consoleLikeCapabilities(), U'0'},  // libvterm has no glyph for the console's 0
+  };
+  const ScreenMemory memory = boxPicture();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalRenderer renderer(c.caps, false);
+    Emulator terminal;
+    const std::string bytes = renderer.render(updateOf(memory));
+    terminal.write(bytes);
+    EXPECT_TRUE(std::none_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) != 0; }));
+    if (!c.caps.enableAlternate.empty()) {
+      EXPECT_NE(bytes.find(c.caps.enableAlternate), std::string::npos);
+    }
+    const std::u32string rows[] = {U"┌──┐ A", U"│▒" + std::u32string(1, c.block) + U"│ b", U"└──┘±°@q"};
+    for (int row = 0; row < 3; ++row) {
+      for (std::size_t column = 0; column < rows[row].size(); ++column) {
+        SCOPED_TRACE("row " + std::to_string(row + 1) + " column " + std::to_string(column + 1));
+        EXPECT_EQ(terminal.glyph(row, static_cast<int>(column)), rows[row][column]);
+        EXPECT_EQ(terminal.glyph(row, static_cast<int>(column)),
+                  glyphWithoutUtf8(memory[static_cast<std::size_t>((row * kScreenColumns + static_cast<int>(column)) * 2)],
+                                   c.caps.alternateCharacters));
+      }
+    }
+    // What comes after the program is written in the normal set.
+    terminal.write(renderer.renderRelease(4) + "qx");
+    EXPECT_EQ(terminal.glyph(3, 0), U'q');
+    EXPECT_EQ(terminal.glyph(3, 1), U'x');
+    Emulator crashed;
+    crashed.write(bytes + renderer.renderEmergencyRelease(4) + "q");
+    EXPECT_EQ(crashed.glyph(3, 0), U'q');
+  }
+}
+
+TEST(TerminalRenderer, GlyphsStayAsciiWhereTheAlternateSetIsOfNoUse) {
+  TerminalCapabilities noWayIn = xtermCapabilities();
+  noWayIn.enterAlternate.clear();
+  TerminalCapabilities controlBytes = xtermCapabilities();  // as a description for a PC console has it
+  controlBytes.alternateCharacters = "l\x1a" "a\x7f";
+  for (const TerminalCapabilities& caps : {noWayIn, controlBytes}) {
+    TerminalRenderer renderer(caps, false);
+    Emulator terminal;
+    const std::string bytes = renderer.render(updateOf(boxPicture()));
+    terminal.write(bytes);
+    EXPECT_EQ(terminal.glyph(0, 0), static_cast<char32_t>(cp437Ascii(0xC9)));
+    EXPECT_EQ(terminal.glyph(1, 1), static_cast<char32_t>(cp437Ascii(0xB0)));
+    EXPECT_EQ(bytes.find_first_of("\x1a\x7f"), std::string::npos);
+  }
+}
+
+TEST(TerminalRenderer, Latin1LocalesGetTheLettersCodePage437Shares) {
+  const struct {
+    const char* name;
+    TextEncoding encoding;
+    std::uint8_t byte;
+    std::string expected;  // the glyph's bytes
+  } cases[] = {
+      {"e acute", TextEncoding::kLatin1, 0x82, "\xE9"},
+      {"German sharp s", TextEncoding::kLatin1, 0xE1, "\xDF"},
+      {"plus-minus, a letter before a line-drawing one", TextEncoding::kLatin1, 0xF1, "\xB1"},
+      {"one half", TextEncoding::kLatin1, 0xAB, "\xBD"},
+      {"one half, where 8859-15 has oe", TextEncoding::kLatin9, 0xAB, std::string(1, cp437Ascii(0xAB))},
+      {"e acute in 8859-15", TextEncoding::kLatin9, 0x82, "\xE9"},
+      {"a box corner", TextEncoding::kLatin1, 0xC9, "\x1b(0l"},
+      {"plus-minus in ASCII", TextEncoding::kAscii, 0xF1, "\x1b(0g"},
+      {"e acute in ASCII", TextEncoding::kAscii, 0x82, "e"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalRenderer renderer(xtermCapabilities(), c.encoding);
+    ScreenMemory memory = filled(' ', 0x07);
+    renderer.render(updateOf(memory));
+    memory[0] = c.byte;
+    EXPECT_EQ(renderer.render(updateOf(memory)), "\x1b[1;1H" + c.expected);
+  }
+  for (const TextEncoding encoding : {TextEncoding::kLatin1, TextEncoding::kLatin9}) {
+    TerminalRenderer renderer(xtermCapabilities(), encoding);
+    const std::string bytes = renderer.render(updateOf(everyByteAndAttribute()));
+    EXPECT_TRUE(std::none_of(bytes.begin(), bytes.end(), [](char b) {
+      return static_cast<unsigned char>(b) >= 0x80 && static_cast<unsigned char>(b) < 0xA0;
+    })) << "an eight-bit control byte";
+  }
+}
+
+TEST(TerminalRenderer, CodesetsNameTheirEncodings) {
+  EXPECT_EQ(encodingOfCodeset("UTF-8"), TextEncoding::kUtf8);
+  EXPECT_EQ(encodingOfCodeset("ISO-8859-1"), TextEncoding::kLatin1);
+  EXPECT_EQ(encodingOfCodeset("ISO-8859-15"), TextEncoding::kLatin9);
+  EXPECT_EQ(encodingOfCodeset("ANSI_X3.4-1968"), TextEncoding::kAscii);
+  EXPECT_EQ(encodingOfCodeset("KOI8-R"), TextEncoding::kAscii);
+}
+
+TEST(TerminalRenderer, TrueColourDrawsThePcPaletteExactly) {
+  for (const int colours : {256, 8}) {
+    SCOPED_TRACE(std::to_string(colours) + " colours besides");
+    TerminalCapabilities caps = xtermCapabilities();
+    caps.colours = colours;
+    caps.trueColour = true;
+    TerminalRenderer renderer(caps, true);
+    Emulator terminal;
+    const ScreenMemory memory = everyByteAndAttribute();
+    terminal.write(renderer.render(updateOf(memory)));
+    for (int cell = 0; cell < kScreenRows * kScreenColumns; cell += 7) {
+      const std::uint8_t attribute = memory[static_cast<std::size_t>(cell * 2 + 1)];
+      const VTermScreenCell shown = terminal.cell(cell / kScreenColumns, cell % kScreenColumns);
+      SCOPED_TRACE("cell " + std::to_string(cell));
+      ASSERT_TRUE(VTERM_COLOR_IS_RGB(&shown.fg));
+      ASSERT_TRUE(VTERM_COLOR_IS_RGB(&shown.bg));
+      const PcColour& foreground = kPcPalette[attribute & 0x0F];
+      const PcColour& background = kPcPalette[(attribute >> 4) & 0x07];
+      ASSERT_EQ(PcColour({shown.fg.rgb.red, shown.fg.rgb.green, shown.fg.rgb.blue}), foreground);
+      ASSERT_EQ(PcColour({shown.bg.rgb.red, shown.bg.rgb.green, shown.bg.rgb.blue}), background);
+      ASSERT_EQ(shown.attrs.bold, 0u) << "bright colours are colours, not bold";
+    }
+  }
+  EXPECT_EQ(kPcPalette[6], (PcColour{0xAA, 0x55, 0x00})) << "brown, not dark yellow";
+}
+
+TEST(TerminalRenderer, TrueColourSetsBothColoursInOneSequence) {
+  TerminalCapabilities caps = xtermCapabilities();
+  caps.trueColour = true;
+  TerminalRenderer renderer(caps, true);
+  ScreenMemory memory = filled(' ', 0x07);
+  renderer.render(updateOf(memory));
+  put(memory, 1, 1, "ab", 0x16);
+  memory[3] = 0x1E;
+  EXPECT_EQ(renderer.render(updateOf(memory)),
+            "\x1b[1;1H\x1b[38;2;170;85;0;48;2;0;0;170ma\x1b[38;2;255;255;85mb");
+}
+
+TEST(ShellPromptRow, BelowEverythingShownAndNotAboveTheCursor) {
+  const struct {
+    const char* name;
+    int lastRowShown;      // 0: none
+    std::uint8_t glyph;    // of the cells on that row
+    std::uint8_t attribute;
+    int cursorRow;
+    int cursorColumn;
+    int expected;
+  } cases[] = {
+      {"a blank screen, the cursor at the top", 0, ' ', 0x07, 1, 1, 1},
+      {"the cursor in column 1 under the text", 3, 'x', 0x07, 5, 1, 5},
+      {"the cursor after text on its row", 3, 'x', 0x07, 3, 9, 4},
+      {"the cursor above a picture's bottom", 25, 'x', 0x07, 1, 1, 26},
+      {"blanks on blue on the last row", 25, ' ', 0x17, 1, 1, 26},
+      {"blanks on black, whatever their foreground", 25, ' ', 0x0E, 10, 1, 10},
+      {"00h and FFh show as blanks", 25, 0xFF, 0x8F, 10, 1, 10},
+      {"00h on red shows", 20, 0x00, 0x40, 10, 1, 21},
+      {"the exit screen: the motto on row 23, the cursor below it", 23, 'x', 0x0E, 24, 1, 24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenMemory memory = filled(' ', 0x07);
+    if (c.lastRowShown > 0) {
+      put(memory, c.lastRowShown, 1, std::string(80, static_cast<char>(c.glyph)), c.attribute);
+      put(memory, 1, 1, "top");
+    }
+    EXPECT_EQ(shellPromptRow(memory, c.cursorRow, c.cursorColumn), c.expected);
+  }
 }
 
 TEST(ExpandCapability, ParametersGoInAndPaddingComesOut) {

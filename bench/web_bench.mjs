@@ -1,0 +1,211 @@
+// The web page's benchmark, in headless Chromium from disk (file://):
+// - the page's size, raw and gzipped;
+// - the title screen drawn, against a static HTML page of the same 80x25 text and colours from the same
+//   disk, in alternating rounds in one run: from the navigation's start to the first animation frame
+//   after the program waits on its title screen (the page), or after the static page's content is
+//   parsed (with, for the page, when its document was parsed and when the program waited);
+// - a key to its settled screen: from the keydown event's time stamp to the program's next wait seen
+//   by the page, and to the next animation frame after it, over the keys of a fixed session;
+// - the script events, script time and pending timers while waiting at the menu.
+// Prints a table, key=value lines and each goal as PASS or FAIL; exits with 1 when a goal fails.
+//
+//   node bench/web_bench.mjs PAGE [--rounds N] [--output DIR]
+import { gzipSync } from 'node:zlib';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { Browser } from '../tests/web/lib/chromium.mjs';
+import { countPendingTimers, pendingTimers, watchIdle } from '../tests/web/lib/activity.mjs';
+
+const kPalette = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
+  '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff'];
+const kFrameMs = 1000 / 60;
+const kSessionKeys = ['Enter', 'Enter', 'Enter', '3', 'Enter', 'N', 'Enter', 'H', 'Enter', 'P', 'Enter',
+  'C', 'Enter', 'X', 'Enter'];
+
+function options() {
+  const args = process.argv.slice(2);
+  const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+  const parsed = { page: null, rounds: 7, output: join(root, 'build-bench', 'web') };
+  for (let i = 0; i < args.length; ++i) {
+    if (args[i] === '--rounds') parsed.rounds = Number(args[++i]);
+    else if (args[i] === '--output') parsed.output = resolve(args[++i]);
+    else parsed.page = resolve(args[i]);
+  }
+  if (!parsed.page || !(parsed.rounds > 0)) {
+    console.error('Usage: node bench/web_bench.mjs PAGE [--rounds N] [--output DIR]');
+    process.exit(2);
+  }
+  return parsed;
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const ms = (value) => `${value.toFixed(2)} ms`;
+
+// A static page of the same screen: one preformatted block of spans, coloured as the cells are.
+function staticPage(screen, glyph) {
+  const rows = [];
+  for (let row = 0; row < 25; ++row) {
+    let html = '';
+    for (let column = 0; column < 80; ++column) {
+      const at = (row * 80 + column) * 2;
+      const [byte, attribute] = [screen.cells[at], screen.cells[at + 1]];
+      const char = glyph(byte).replace('&', '&amp;').replace('<', '&lt;');
+      html += `<span style="color:${kPalette[attribute & 15]};background:${kPalette[(attribute >> 4) & 7]}">${char}</span>`;
+    }
+    rows.push(html);
+  }
+  return `<!doctype html><html lang="en"><head><meta charset="utf-8"><title>static title screen</title>`
+    + `<style>body{margin:0;background:#000}pre{font:16px/1 monospace;margin:0}</style></head>`
+    + `<body><pre>${rows.join('\n')}</pre></body></html>`;
+}
+
+// Marks, before any script of the page runs, when the drawn screen reached its first animation frame:
+// for the viewer the frame after the program waits on its title screen, for the static page the frame
+// after its content is parsed.
+function drawnProbe(viewer) {
+  return `(() => {
+    const frame = () => requestAnimationFrame(() => { window.__drawn = performance.now(); });
+    if (!${viewer}) return document.addEventListener('DOMContentLoaded', frame);
+    let hook, watched = false;
+    const watch = (value) => {
+      if (watched || !value) return;
+      watched = true;
+      value.settled().then(() => { window.__settled = performance.now(); frame(); });
+    };
+    Object.defineProperty(window, 'hintview', { configurable: true,
+      get: () => hook, set: (value) => { hook = value; watch(value); } });
+    document.addEventListener('DOMContentLoaded', () => watch(window.hintview));
+  })();`;
+}
+
+// Marks each keydown's time stamp, the program's next wait after it, and the frame after that.
+const kKeyProbe = `(() => {
+  window.__keys = [];
+  window.addEventListener('keydown', (event) => {
+    if (['Control', 'Shift', 'Alt', 'Meta'].includes(event.key)) return;
+    const entry = { down: event.timeStamp };
+    window.__keys.push(entry);
+    setTimeout(() => window.hintview.settled().then(() => {
+      entry.settled = performance.now();
+      requestAnimationFrame(() => { entry.frame = performance.now(); });
+    }), 0);
+  }, true);
+})();`;
+
+async function drawnTime(browser, url, viewer) {
+  const page = await browser.newPage();
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: drawnProbe(viewer) });
+  await page.open(url);
+  const times = await page.evaluate(`new Promise((resolve) => {
+    const check = () => (window.__drawn === undefined ? requestAnimationFrame(check) : resolve({
+      drawn: window.__drawn, settled: window.__settled,
+      parsed: performance.getEntriesByType('navigation')[0].domContentLoadedEventStart,
+      marks: Object.fromEntries(performance.getEntriesByType('mark')
+        .filter((m) => m.name.startsWith('hintview-')).map((m) => [m.name, m.startTime])) }));
+    check();
+  })`);
+  await page.close();
+  return times;
+}
+
+async function keyLatencies(browser, url) {
+  const page = await browser.newPage();
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: kKeyProbe });
+  await page.open(url);
+  await page.settled();
+  for (const key of kSessionKeys) {
+    await page.pressAndSettle(key);
+    await page.drawn();
+  }
+  const keys = await page.evaluate('window.__keys');
+  await page.close();
+  return keys;
+}
+
+async function idleAtMenu(browser, url) {
+  const page = await browser.newPage();
+  await countPendingTimers(page);
+  await page.open(url);
+  await page.settled();
+  for (const key of ['Enter', 'Enter', 'Enter']) await page.pressAndSettle(key);
+  const idle = await watchIdle(page, 3000);
+  idle.pending = (await pendingTimers(page)).length;
+  await page.close();
+  return idle;
+}
+
+async function main() {
+  const { page: pagePath, rounds, output } = options();
+  const file = readFileSync(pagePath);
+  const gzipped = gzipSync(file, { level: 9 }).length;
+  const browser = await Browser.launch();
+  try {
+    // The static page shows the title screen as the page's hook reports it.
+    const probe = await browser.newPage();
+    await probe.open(pathToFileURL(pagePath).href);
+    const title = await probe.settled();
+    const chars = (await probe.display()).rows.flat().map((cell) => cell.char);
+    await probe.close();
+    mkdirSync(output, { recursive: true });
+    const staticPath = join(output, 'static-title.html');
+    let index = 0;
+    writeFileSync(staticPath, staticPage(title, () => chars[index++] || ' '));
+
+    const pageTimes = [], staticTimes = [];
+    for (let round = 0; round < rounds; ++round) {
+      pageTimes.push(await drawnTime(browser, pathToFileURL(pagePath).href, true));
+      staticTimes.push(await drawnTime(browser, pathToFileURL(staticPath).href, false));
+    }
+    const keys = [];
+    for (let round = 0; round < rounds; ++round) keys.push(...await keyLatencies(browser, pathToFileURL(pagePath).href));
+    const toSettled = keys.map((k) => k.settled - k.down), toFrame = keys.map((k) => k.frame - k.down);
+    const slowest = toSettled.indexOf(Math.max(...toSettled)) % kSessionKeys.length;
+    const idle = await idleAtMenu(browser, pathToFileURL(pagePath).href);
+    const scriptEvents = Object.values(idle.scriptEvents).reduce((a, b) => a + b, 0);
+
+    const drawn = (times) => times.map((t) => t.drawn);
+    const drawnRatio = median(drawn(pageTimes)) / median(drawn(staticTimes));
+    const goals = [
+      ['whole file gzipped <= 300 KB', gzipped <= 300 * 1024],
+      ['title screen drawn <= 1.0x the static page', drawnRatio <= 1.0],
+      ['a key to its settled screen within one animation frame (median)', median(toSettled) <= kFrameMs],
+      ['0 script tasks while waiting', scriptEvents === 0 && idle.scriptSeconds === 0 && idle.pending === 0],
+    ];
+    console.log(`| | hintview page | static page | ratio |`);
+    console.log(`| --- | --- | --- | --- |`);
+    console.log(`| file size | ${file.length} bytes, ${gzipped} gzipped | | |`);
+    console.log(`| title screen drawn, median of ${rounds} | ${ms(median(drawn(pageTimes)))} | ${ms(median(drawn(staticTimes)))} | ${drawnRatio.toFixed(2)} |`);
+    console.log(`| of which the document parsed / the program waiting on its title | ${ms(median(pageTimes.map((t) => t.parsed)))} / ${ms(median(pageTimes.map((t) => t.settled)))} | ${ms(median(staticTimes.map((t) => t.parsed)))} | |`);
+    const markNames = Object.keys(pageTimes[0].marks ?? {});
+    const markTimes = markNames.map((name) => `${name} ${ms(median(pageTimes.map((t) => t.marks[name])))}`);
+    if (markNames.length) console.log(`| the page's own marks | ${markTimes.join(', ')} | | |`);
+    console.log(`| key to settled screen, median / max (${keys.length} keys) | ${ms(median(toSettled))} / ${ms(Math.max(...toSettled))} | | |`);
+    console.log(`| the slowest key | number ${slowest + 1} of the session, ${kSessionKeys[slowest]} | | |`);
+    console.log(`| key to the next frame after it, median / max | ${ms(median(toFrame))} / ${ms(Math.max(...toFrame))} | | |`);
+    console.log(`| waiting at the menu 3 s: script events, script time, task time, timers pending | ${scriptEvents}, ${idle.scriptSeconds} s, ${ms(idle.taskSeconds * 1000)}, ${idle.pending} | | |`);
+    console.log();
+    const values = {
+      file_bytes: file.length, file_gzip_bytes: gzipped,
+      title_drawn_ms: median(drawn(pageTimes)).toFixed(2), static_drawn_ms: median(drawn(staticTimes)).toFixed(2),
+      title_parsed_ms: median(pageTimes.map((t) => t.parsed)).toFixed(2),
+      title_waiting_ms: median(pageTimes.map((t) => t.settled)).toFixed(2),
+      static_parsed_ms: median(staticTimes.map((t) => t.parsed)).toFixed(2),
+      ...Object.fromEntries(markNames.map((name) => [`mark_${name.replace(/\W/g, '_')}_ms`,
+        median(pageTimes.map((t) => t.marks[name])).toFixed(2)])),
+      title_drawn_ratio: drawnRatio.toFixed(3),
+      key_settled_median_ms: median(toSettled).toFixed(2), key_settled_max_ms: Math.max(...toSettled).toFixed(2),
+      key_frame_median_ms: median(toFrame).toFixed(2), key_frame_max_ms: Math.max(...toFrame).toFixed(2),
+      idle_script_events: scriptEvents, idle_script_seconds: idle.scriptSeconds,
+      idle_task_ms: (idle.taskSeconds * 1000).toFixed(2), idle_timers_pending: idle.pending,
+    };
+    for (const [key, value] of Object.entries(values)) console.log(`${key}=${value}`);
+    console.log();
+    for (const [goal, met] of goals) console.log(`${met ? 'PASS' : 'FAIL'} ${goal}`);
+    return goals.every(([, met]) => met) ? 0 : 1;
+  } finally {
+    await browser.close();
+  }
+}
+
+process.exitCode = await main();

@@ -1,0 +1,132 @@
+#include "screen/web/web_platform.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "screen/web/browser_keys.h"
+#include "screen/web/xterm_feed.h"
+
+namespace {
+
+// The modifier bits of hintview_key, as web/page.js sets them.
+constexpr int kCtrlBit = 1, kAltBit = 2, kShiftBit = 4, kMetaBit = 8;
+
+// The page's side (web/page.js puts these functions on Module.hintviewPage).
+EM_JS(void, pagePresent,
+      (const char* bytes, int length, const std::uint8_t* cells, int row, int column, int visible, int blinking), {
+        Module.hintviewPage.present(HEAPU8.slice(bytes, bytes + length), HEAPU8.slice(cells, cells + 4000), row,
+                                    column, visible != 0, blinking != 0);
+      });
+EM_JS(void, pageBell, (), { Module.hintviewPage.bell(); });
+EM_JS(void, pageWake, (), { Module.hintviewPage.wake(); });
+EM_JS(void, pageEnded, (int status), { Module.hintviewPage.ended(status); });
+EM_ASYNC_JS(void, pageWaitForKey, (), { await Module.hintviewPage.waitForKey(); });
+
+class WebPlatform final : public Platform {
+ public:
+  void present(const ScreenUpdate& update) override {
+    const std::string bytes = feed_.render(update);
+    pagePresent(bytes.data(), static_cast<int>(bytes.size()), update.cells.data(), update.cursorRow,
+                update.cursorColumn, update.cursorVisible ? 1 : 0, feed_.hasBlinkingCells() ? 1 : 0);
+  }
+
+  std::optional<Key> takeKey() override {
+    if (keys_.empty()) return std::nullopt;
+    const Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+
+  void waitForKey() override {
+    while (keys_.empty() && !break_) pageWaitForKey();
+  }
+
+  bool breakNoted() override { return break_; }
+
+  void discardKeys() override { keys_.clear(); }
+
+  void bell() override { pageBell(); }
+
+  Clock::time_point now() override { return Clock::now(); }
+
+  // A timer runs for the length of the sleep only; keys typed meanwhile wait in the queue.
+  void sleepUntil(Clock::time_point when) override {
+    for (auto left = when - Clock::now(); left > Clock::duration::zero(); left = when - Clock::now()) {
+      emscripten_sleep(static_cast<unsigned>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+    }
+  }
+
+  // True when the keystroke was the program's, so the page keeps it from the browser.
+  bool keystroke(const BrowserKeyEvent& event) {
+    const BrowserKeyOutcome outcome = browserKey(event);
+    switch (outcome.kind) {
+      case BrowserKeyKind::kBrowser: return false;
+      case BrowserKeyKind::kSwallowed: return true;
+      case BrowserKeyKind::kBreak: break_ = true; break;
+      case BrowserKeyKind::kKey: keys_.push_back(outcome.key); break;
+    }
+    pageWake();
+    return true;
+  }
+
+  std::string blinkPhase(bool hidden) { return feed_.renderBlinkPhase(hidden); }
+
+ private:
+  XtermFeed feed_;
+  std::deque<Key> keys_;
+  bool break_ = false;
+};
+
+Program servedProgram = nullptr;
+WebPlatform* activePlatform = nullptr;  // while a program runs
+std::string blinkBytes;  // the last blink phase, read by the page
+
+}  // namespace
+
+void serveOnWeb(Program program) { servedProgram = program; }
+
+// The page's calls into the program.
+extern "C" {
+
+// Room for a keystroke's two names, which the page writes there for hintview_key; null when they are
+// longer than any key's names.
+EMSCRIPTEN_KEEPALIVE char* hintview_key_names(int length) {
+  static char names[256];
+  return length >= 0 && length <= static_cast<int>(sizeof names) ? names : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE int hintview_key(const char* key, const char* code, int modifiers) {
+  if (activePlatform == nullptr) return 0;
+  const BrowserKeyEvent event{key, code, (modifiers & kCtrlBit) != 0, (modifiers & kAltBit) != 0,
+                              (modifiers & kShiftBit) != 0, (modifiers & kMetaBit) != 0};
+  return activePlatform->keystroke(event) ? 1 : 0;
+}
+
+// The bytes that show the blinking cells in the given phase; empty once the program has ended.
+EMSCRIPTEN_KEEPALIVE const char* hintview_blink(int hidden) {
+  blinkBytes = activePlatform != nullptr ? activePlatform->blinkPhase(hidden != 0) : std::string();
+  return blinkBytes.c_str();
+}
+
+// Runs the program once, to its end; the page awaits it (the program's waits suspend it).
+EMSCRIPTEN_KEEPALIVE void hintview_run() {
+  if (activePlatform != nullptr || servedProgram == nullptr) return;
+  WebPlatform platform;
+  activePlatform = &platform;
+  int status = 1;
+  try {
+    status = runProgram(platform, servedProgram);
+  } catch (const std::exception& error) {
+    emscripten_log(EM_LOG_ERROR, "hintview: %s", error.what());
+  }
+  pageEnded(status);  // while the display can still be asked for the blink's last phase
+  activePlatform = nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* hintview_palette() { return pagePalette().data(); }
+}

@@ -1,0 +1,68 @@
+// The tree that `cmake --install` makes, as a packager makes it: staged under DESTDIR with a prefix of
+// its own and stripped. Every file lands in its folder, the launcher starts the installed program from
+// anywhere, and the manual page formats without a warning and names the version being installed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/command_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Install : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const CommandOutcome installed =
+        folder_.run("DESTDIR=" + shellQuoted(stage_.string()) + " " + shellQuoted(CMAKE_COMMAND) + " --install " +
+                    shellQuoted(BUILD_DIR) + " --prefix /opt/hv --strip");
+    ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+  }
+
+  fs::path installed(const std::string& path) const { return stage_ / "opt/hv" / path; }
+
+  ScratchFolder folder_;
+  fs::path stage_ = folder_.path() / "stage";
+};
+
+TEST_F(Install, EveryFileLandsInItsFolder) {
+  for (const std::string path : {INSTALL_BINDIR "/hintview", INSTALL_LIBEXECDIR "/hintview/hintview"}) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(fs::is_regular_file(installed(path)));
+    EXPECT_NE(fs::status(installed(path)).permissions() & fs::perms::others_exec, fs::perms::none);
+  }
+  for (const std::string path : {INSTALL_DATADIR "/hintview/brisel.bsv", INSTALL_DATADIR "/hintview/velmard.bsv",
+                                 INSTALL_MANDIR "/man1/hintview.1"}) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(fs::is_regular_file(installed(path)));
+  }
+}
+
+TEST_F(Install, TheLauncherStartsTheInstalledProgramFromAnywhere) {
+  fs::create_directories(folder_.path() / "elsewhere");
+  const CommandOutcome version =
+      folder_.run("cd elsewhere && " + shellQuoted(installed(INSTALL_BINDIR "/hintview").string()) + " --version");
+  EXPECT_EQ(version.status, 0) << version.err;
+  EXPECT_EQ(version.out, "hintview " HINTVIEW_VERSION "\n");
+}
+
+TEST_F(Install, TheManualPageFormatsCleanlyAndNamesThisVersion) {
+  const fs::path page = installed(INSTALL_MANDIR "/man1/hintview.1");
+  const std::string source = ScratchFolder::contents(page);
+  EXPECT_TRUE(source.starts_with(".TH HINTVIEW 1 ")) << source.substr(0, 80);
+  EXPECT_NE(source.substr(0, source.find('\n')).find("\"hintview " HINTVIEW_VERSION "\""), std::string::npos)
+      << source.substr(0, source.find('\n'));
+  if (std::string(GROFF).empty()) GTEST_SKIP() << "groff is not installed";
+  // -P-cbou: plain text, no overstriking for bold and underline, so that the headings can be found.
+  const CommandOutcome formatted =
+      folder_.run(shellQuoted(GROFF) + " -man -Tutf8 -ww -P-cbou " + shellQuoted(page.string()));
+  EXPECT_EQ(formatted.status, 0);
+  EXPECT_EQ(formatted.err, "");
+  for (const char* section : {"SYNOPSIS", "KEYS", "FILES", "DIAGNOSTICS", "EXIT STATUS", "ENVIRONMENT"}) {
+    EXPECT_NE(formatted.out.find(section), std::string::npos) << section;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The page as a player meets it, opened from file://: it asks no other address for anything; it has
+// a title, a language and a visible line naming the keys; a screen reader finds the screen's text; the
+// screen takes the focus on load and again on a click, and on a phone a tap brings up the keyboard,
+// whose text reaches the program; the screen fits the window at a whole number of pixels a cell and
+// fits it again on a resize without the program seeing it; the cursor shows only while a line is
+// typed; after the end the last screen stays and a line below it starts the program again.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { Browser } from './lib/chromium.mjs';
+import { openViewer, pageUrl, pictureCells, screenBox, screenText } from './lib/viewer_page.mjs';
+import { cellPixels, readPng } from './lib/png.mjs';
+
+let browser;
+before(async () => { browser = await Browser.launch(); });
+after(async () => { await browser?.close(); });
+
+const kMenuHeading = 'This is the Embers over Velmard hint section.';
+
+async function toMenu(page) {
+  for (const key of ['Enter', 'Enter', 'Enter']) await page.pressAndSettle(key);
+}
+
+async function click(page, x, y) {
+  for (const type of ['mousePressed', 'mouseReleased']) {
+    await page.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+  }
+}
+
+test('the page asks no other address for anything, through the whole walk', async () => {
+  const page = await browser.newPage();
+  const requests = [];
+  browser.listeners.add((message) => {
+    if (message.sessionId === page.sessionId && message.method === 'Network.requestWillBeSent') {
+      requests.push(message.params.request.url);
+    }
+  });
+  await page.send('Network.enable');
+  await page.open(pageUrl());
+  await page.settled();
+  for (const key of ['Enter', 'Enter', 'Enter', '3', 'Enter', 'H', 'Enter', 'X', 'Enter']) await page.pressAndSettle(key);
+  assert.equal((await page.screen()).ended, true);
+  assert.ok(requests.includes(pageUrl()), `the page's own request is seen: ${requests.join(', ')}`);
+  const elsewhere = requests.filter((url) => url !== pageUrl() && !/^(data|blob):/.test(url));
+  assert.deepEqual(elsewhere, []);
+});
+
+test('the page has a title, a language and a visible line naming the keys', async () => {
+  const page = await openViewer(browser);
+  const facts = await page.evaluate(`({
+    title: document.title, lang: document.documentElement.lang,
+    keyLines: [...document.querySelectorAll('body *')].filter((e) => e.checkVisibility()
+      && e.children.length === 0 && /Ctrl\\+C/.test(e.textContent) && /Enter/.test(e.textContent)).length,
+  })`);
+  assert.ok(facts.title.length > 0, 'a title');
+  assert.match(facts.lang, /^[a-z]{2}/, 'a language');
+  assert.ok(facts.keyLines > 0, 'a visible line names Enter and Ctrl+C');
+});
+
+test('a screen reader finds the text on the screen', async () => {
+  const page = await openViewer(browser);
+  await toMenu(page);
+  await page.drawn();
+  await page.send('Accessibility.enable');
+  const { nodes } = await page.send('Accessibility.getFullAXTree');
+  const names = nodes.map((node) => `${node.name?.value ?? ''} ${node.value?.value ?? ''}`);
+  assert.ok(names.some((name) => name.includes(kMenuHeading)), 'the menu\'s heading is in the accessibility tree');
+  assert.ok(names.some((name) => name.includes('Please enter selection:')), 'the prompt is in the accessibility tree');
+});
+
+test('the screen takes the focus on load, and again on a click after losing it', async () => {
+  const page = await openViewer(browser);
+  const focused = 'document.hasFocus() && document.activeElement !== document.body';
+  assert.equal(await page.evaluate(focused), true, 'focused on load');
+  await page.evaluate('document.activeElement.blur(), document.activeElement === document.body');
+  const box = await screenBox(page);
+  await click(page, box.left + box.width / 2, box.top + box.height / 2);
+  assert.equal(await page.evaluate(focused), true, 'focused after a click on the screen');
+  assert.deepEqual((await page.pressAndSettle('Enter')).cells, pictureCells('brisel.bsv'), 'keys reach the program');
+});
+
+test('on a phone a tap on the screen brings up the keyboard, and its typed text reaches the program', async () => {
+  const page = await openViewer(browser);
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 412, height: 915, deviceScaleFactor: 2, mobile: true });
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  await toMenu(page);
+  await page.evaluate('document.activeElement.blur()');
+  const box = await screenBox(page);
+  const point = { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const editable = await page.evaluate(`(() => {
+    const e = document.activeElement;
+    return e.tagName === 'TEXTAREA' || (e.tagName === 'INPUT' && e.type === 'text') || e.isContentEditable;
+  })()`);
+  assert.equal(editable, true, 'a tap focuses a field that takes text, so the phone shows its keyboard');
+  // A phone's keyboard names no key: its keydown is "Unidentified" and the text comes as input.
+  await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Unidentified', windowsVirtualKeyCode: 229 });
+  await page.send('Input.insertText', { text: '7' });
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Unidentified', windowsVirtualKeyCode: 229 });
+  const screen = await page.settled();
+  assert.match(screenText(screen.cells)[screen.cursorRow - 1], /selection: 7$/);
+});
+
+test('the screen fits the window at a whole number of pixels a cell, also after a resize, unseen by the program', async () => {
+  const page = await openViewer(browser);
+  await toMenu(page);
+  const before = await page.screen();
+  const sizes = [];
+  for (const [width, height] of [[1280, 800], [700, 420], [1920, 1080], [1000, 700]]) {
+    await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+    await page.drawn();
+    const box = await screenBox(page);
+    const [cellWidth, cellHeight] = [box.width / 80, box.height / 25];
+    assert.ok([box.left, box.top, cellWidth, cellHeight].every(Number.isInteger),
+      `${width}x${height}: cells on whole pixels ${JSON.stringify(box)}`);
+    assert.ok(box.left >= 0 && box.top >= 0 && box.left + box.width <= width && box.top + box.height <= height,
+      `${width}x${height}: the screen lies inside the window ${JSON.stringify(box)}`);
+    sizes.push(cellWidth);
+  }
+  assert.ok(sizes[2] > sizes[1], `a larger window gives larger cells: ${sizes.join(', ')}`);
+  const afterwards = await page.screen();
+  assert.deepEqual(afterwards, before, 'the program saw nothing of the resizes');
+  assert.match(screenText((await page.pressAndSettle('9')).cells).at(afterwards.cursorRow - 1), /selection: 9$/);
+});
+
+// The colours in the cell at the cursor's place, and whether screen memory holds a blank there.
+async function cursorCell(page) {
+  await page.drawn();
+  const screen = await page.screen();
+  const cell = (screen.cursorRow - 1) * 80 + screen.cursorColumn - 1;
+  const pixels = cellPixels(readPng(await page.screenshot()), await screenBox(page), cell);
+  const colours = new Set();
+  for (let y = 0; y < pixels.height; ++y) for (let x = 0; x < pixels.width; ++x) colours.add(pixels.at(x, y));
+  return { visible: screen.cursorVisible, blank: screen.cells[2 * cell] === 0x20, colours: colours.size };
+}
+
+test('the cursor shows only while a line is typed', async () => {
+  const page = await openViewer(browser);
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
+  assert.deepEqual(await cursorCell(page), { visible: false, blank: true, colours: 1 }, 'none on the title screen');
+  await toMenu(page);
+  assert.deepEqual(await cursorCell(page), { visible: true, blank: true, colours: 2 }, 'one at the menu\'s prompt');
+});
+
+test('after the end the last screen stays and the line below it starts the program again', async () => {
+  const page = await openViewer(browser);
+  const title = await page.screen();
+  for (const key of ['Enter', 'Enter', 'Enter', 'X', 'Enter']) await page.pressAndSettle(key);
+  const end = await page.screen();
+  assert.equal(end.ended, true);
+  await page.drawn();
+  const { rows } = await page.display();
+  const shown = rows.map((row) => row.map(({ char }) => (/^[\x20-\x7e]$/.test(char) ? char : '?')).join('').trimEnd());
+  assert.deepEqual(shown, screenText(end.cells), 'the display still shows the last screen');
+  const again = await page.evaluate(`(() => {
+    const line = [...document.querySelectorAll('button, a, [role=button]')]
+      .find((e) => e.checkVisibility() && /again/i.test(e.textContent));
+    if (!line) return null;
+    const r = line.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2, below: r.top };
+  })()`);
+  assert.ok(again, 'a visible control offers to start again');
+  const box = await screenBox(page);
+  assert.ok(again.below >= box.top + box.height, 'it lies below the 80x25 screen');
+  await click(page, again.x, again.y);
+  const restarted = await page.settled();
+  assert.deepEqual([restarted.ended, restarted.cells], [false, title.cells], 'the program starts afresh');
+  assert.deepEqual((await page.pressAndSettle('Enter')).cells, pictureCells('brisel.bsv'), 'and takes keys');
+});

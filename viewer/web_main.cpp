@@ -1,0 +1,12 @@
+#include "screen/web/web_platform.h"
+#include "viewer/program.h"
+#include "viewer/viewer_state.h"
+
+// The page's entry: the same program as on the terminal, each run from a fresh viewer state.
+int main() {
+  serveOnWeb([] {
+    resetViewerState();
+    runViewer();
+  });
+  return 0;
+}
