@@ -41,6 +41,7 @@ void expectSameAsLibrary(const std::string& name) {
     EXPECT_EQ(own, std::max(-1, tigetnum(numnames[i]))) << numnames[i];
   }
   for (int i = 0; i < BOOLCOUNT; ++i) EXPECT_EQ(flags[static_cast<std::size_t>(i)], tigetflag(boolnames[i]) > 0) << boolnames[i];
+  del_curterm(cur_term);  // the library's reading, which the next setupterm would leave behind
 }
 
 TEST(TerminfoReader, SystemDescriptionsReadAsTheLibraryReadsThem) {
