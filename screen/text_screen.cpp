@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <cerrno>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "screen/screen_image.h"
@@ -208,32 +211,69 @@ int failureForError(int error, const std::string& fileName) {
   }
 }
 
-// Reads up to `wanted` bytes, fewer only at the end of the file. Returns the errno of a failed read, or 0.
-int readUpTo(int fd, std::vector<std::uint8_t>& into, std::size_t wanted) {
-  into.resize(wanted);
+// What a screen-image file held, or the failure number met on the way; read whole before anything
+// of it is placed, so that it can be read ahead of its use.
+struct ImageFile {
+  int failure = 0;
+  ScreenImageHeader header;
+  std::vector<std::uint8_t> data;
+};
+
+// Reads until `buffer` holds the header and the data it asks for, or the file ends: a picture file
+// comes in one read. The buffer is static, so that reading a file leaves the heap as it was. Gives
+// the bytes read, or the errno of a failed read.
+constexpr std::size_t kLongestImageFile = kScreenImageHeaderBytes + 0xFFFF;
+std::variant<std::span<const std::uint8_t>, int> readImageBytes(int fd) {
+  static std::array<std::uint8_t, kLongestImageFile> buffer;
   std::size_t got = 0;
+  std::size_t wanted = buffer.size();
   while (got < wanted) {
-    const ssize_t n = ::read(fd, into.data() + got, wanted - got);
+    const ssize_t n = ::read(fd, buffer.data() + got, wanted - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
+    if (const auto header = parseScreenImageHeader({buffer.data(), got})) {
+      wanted = kScreenImageHeaderBytes + header->length;
+    }
   }
-  into.resize(got);
-  return 0;
+  return std::span<const std::uint8_t>(buffer.data(), std::min(got, wanted));
 }
 
-// The failure number, or 0 when the image was placed. The file is closed on return.
-int loadImageFile(const std::string& fileName, ScreenMemory& memory) {
+ImageFile readImageFile(const std::string& fileName) {
+  ImageFile image;
   const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return failureForError(errno, fileName);
-  std::vector<std::uint8_t> bytes;
-  if (int error = readUpTo(file.get(), bytes, kScreenImageHeaderBytes)) return failureForError(error, fileName);
+  if (file.get() < 0) {
+    image.failure = failureForError(errno, fileName);
+    return image;
+  }
+  const auto read = readImageBytes(file.get());
+  if (const int* error = std::get_if<int>(&read)) {
+    image.failure = failureForError(*error, fileName);
+    return image;
+  }
+  const auto bytes = std::get<std::span<const std::uint8_t>>(read);
   const std::optional<ScreenImageHeader> header = parseScreenImageHeader(bytes);
-  if (!header) return kFailureNotScreenImage;
-  if (int error = readUpTo(file.get(), bytes, header->length)) return failureForError(error, fileName);
-  placeScreenImageData(*header, bytes, memory);
-  return 0;
+  if (!header) {
+    image.failure = kFailureNotScreenImage;
+    return image;
+  }
+  image.header = *header;
+  image.data.assign(bytes.begin() + kScreenImageHeaderBytes, bytes.end());
+  return image;
+}
+
+// Files read ahead by preloadScreenImage, each until its load takes it.
+std::vector<std::pair<std::string, ImageFile>> preloaded;
+
+ImageFile takeImageFile(const std::string& fileName) {
+  for (auto it = preloaded.begin(); it != preloaded.end(); ++it) {
+    if (it->first != fileName) continue;
+    ImageFile image = std::move(it->second);
+    preloaded.erase(it);
+    return image;
+  }
+  return readImageFile(fileName);
 }
 
 }  // namespace
@@ -242,6 +282,7 @@ TextScreen& textScreen() { return theScreen; }
 
 void resetTextScreen(Platform& platform) {
   theScreen = TextScreen{};
+  preloaded.clear();
   for (std::size_t i = 0; i < theScreen.memory.size(); i += 2) {
     theScreen.memory[i] = kBlank;
     theScreen.memory[i + 1] = theScreen.attribute;
@@ -336,8 +377,12 @@ std::string toUpper(std::string_view text) {
   return upper;
 }
 
+void preloadScreenImage(const std::string& fileName) { preloaded.emplace_back(fileName, readImageFile(fileName)); }
+
 void loadScreenImage(const std::string& fileName) {
-  if (int failure = loadImageFile(fileName, s.memory)) reportFailure(failure);
+  const ImageFile image = takeImageFile(fileName);
+  if (image.failure != 0) reportFailure(image.failure);
+  placeScreenImageData(image.header, image.data, s.memory);
 }
 
 void waitForInput() { s.platform->waitForKey(); }

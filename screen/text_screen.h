@@ -82,6 +82,10 @@ std::string toUpper(std::string_view text);
 // 53 not found, 76 a directory on the path missing, 75 access denied or a directory, 67 too many open
 // files, 57 an I/O error, 51 any other error, 54 no screen image (also fewer than seven bytes).
 void loadScreenImage(const std::string& fileName);
+// Reads the screen-image file now and keeps what it holds, or the failure it meets, for the next
+// loadScreenImage of that name, which then shows it (or reports the failure) without touching the
+// file: a program that knows its pictures reads them while it starts, not while a key waits for them.
+void preloadScreenImage(const std::string& fileName);
 
 // Brings the display up to date (the platform's present). The waits call it; nothing else needs to.
 void updateDisplay();

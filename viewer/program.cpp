@@ -13,6 +13,8 @@
 
 namespace {
 
+std::string secondPictureFile() { return viewerState().gameKey + std::string(kPictureFileEnding); }
+
 void showPicture(const std::string& fileName) {
   loadScreenImage(fileName);
   waitKey();
@@ -22,6 +24,9 @@ void startUp() {
   ViewerState& state = viewerState();
   rewindBook();
   state.gameKey = kInitialGameKey;
+  // Both pictures are read while the program starts, so that no key waits on the disk.
+  preloadScreenImage(std::string(kFirstPictureFile));
+  preloadScreenImage(secondPictureFile());
   clearScreen();
   showIntroBanner();
   state.title = readItem();
@@ -29,7 +34,7 @@ void startUp() {
   // The scan prints nothing, so the title screen stays in view while it runs.
   scanCatalogue(state.categoryCount, state.lineItem);
   showPicture(std::string(kFirstPictureFile));
-  showPicture(state.gameKey + std::string(kPictureFileEnding));
+  showPicture(secondPictureFile());
   clearScreen();
 }
 

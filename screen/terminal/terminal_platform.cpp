@@ -3,8 +3,10 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <optional>
@@ -222,6 +224,32 @@ class TerminalPlatform final : public Platform {
 
 constexpr const char* kProgramName = "hintview";
 
+// The character set of the user's locale, as nl_langinfo(CODESET) names it. Where the locale's name
+// (LC_ALL, then LC_CTYPE, then LANG, as setlocale takes them) says it, it is read from there: loading
+// the locale would cost the start-up more system calls than the rest of it together, and a locale not
+// installed on this machine still says what the terminal speaks. Only a name that leaves it unsaid
+// ("de_DE") has the locale loaded, the character type alone, so that numbers keep the C way.
+std::string localeCodeset() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    const std::string name(value);
+    if (name == "C" || name == "POSIX") return "ANSI_X3.4-1968";
+    const std::size_t dot = name.find('.');
+    if (dot == std::string::npos) break;
+    std::string plain;  // lower case, letters and digits only, as the C library compares them
+    for (const char c : name.substr(dot + 1, name.find('@', dot) - dot - 1)) {
+      if (std::isalnum(static_cast<unsigned char>(c))) plain.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    if (plain == "utf8") return "UTF-8";
+    if (plain == "iso88591") return "ISO-8859-1";
+    if (plain == "iso885915") return "ISO-8859-15";
+    return plain;
+  }
+  std::setlocale(LC_CTYPE, "");
+  return nl_langinfo(CODESET);
+}
+
 void complain(const std::string& sentence) {
   std::fprintf(stderr, "%s: %s\n", kProgramName, sentence.c_str());
 }
@@ -233,9 +261,7 @@ int runOnTerminal(Program program, TerminalOptions options) {
     complain("standard input and output must be a terminal.");
     return 1;
   }
-  // Only the character type: numbers must keep being read and written the C way.
-  std::setlocale(LC_CTYPE, "");
-  const TextEncoding encoding = options.forceUtf8 ? TextEncoding::kUtf8 : encodingOfCodeset(nl_langinfo(CODESET));
+  const TextEncoding encoding = options.forceUtf8 ? TextEncoding::kUtf8 : encodingOfCodeset(localeCodeset());
 
   TerminalSession session(STDIN_FILENO, STDOUT_FILENO);
   session.takeSignals();
