@@ -279,7 +279,7 @@ std::pair<int, int> PtyTerminal::cursor() const {
 // paste could fill the terminal both ways, and neither side would move again.
 void PtyTerminal::send(std::string_view bytes) {
   constexpr std::size_t kPiece = 512;  // small enough to fit whenever the terminal says it has room
-  constexpr int kStallMs = 5000;
+  const int kStallMs = static_cast<int>(kGuard.count());
   while (!bytes.empty()) {
     pollfd fd{master_, static_cast<short>(POLLOUT | (outputClosed_ ? 0 : POLLIN)), 0};
     const int ready = poll(&fd, 1, kStallMs);

@@ -84,7 +84,7 @@ class PtyTerminal {
 
   // --- Talking to the program ---
   // Types `bytes`, reading the program's output meanwhile; gives up when the terminal takes nothing
-  // for five seconds.
+  // for as long as the guard of a wait.
   void send(std::string_view bytes);
   // Sets the terminal's size, which sends the program SIGWINCH.
   void resize(int rows, int columns);
