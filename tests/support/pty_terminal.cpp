@@ -405,14 +405,16 @@ bool PtyTerminal::waitForText(int row, std::string_view text, Duration timeout) 
   return waitUntil([&] { return rowText(row).find(text) != std::string::npos; }, timeout);
 }
 
-// Typed bytes that the program has not read yet, as the terminal's own side counts them.
+// True when every byte typed has been read by the program. Bytes written to this side reach the
+// program's side a moment later, by a kernel worker; poll on the program's side first lets that worker
+// finish, so a key on its way counts as not yet taken.
 bool PtyTerminal::inputTaken() const {
   const int slave = open(ptsname(master_), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (slave < 0) return false;
-  int waiting = 0;
-  const bool known = ioctl(slave, FIONREAD, &waiting) == 0;
+  pollfd input{slave, POLLIN, 0};
+  const int ready = poll(&input, 1, 0);
   close(slave);
-  return known && waiting == 0;
+  return ready == 0;
 }
 
 bool PtyTerminal::waitForInputWait(Duration timeout) {

@@ -111,7 +111,8 @@ class PtyTerminal {
   bool waitUntil(const std::function<bool()>& condition, Duration timeout = kGuard, bool recheck = false);
   // The program waits for a key with nothing left to do: it sleeps in its wait for input with no time
   // limit, has taken every byte typed, and all it wrote has been read. Wait first for what the last key
-  // shows (a prompt, a cell, the cursor): this then says the screen is complete.
+  // shows (a prompt, a cell, the cursor), which says that the key was taken: this then says that the
+  // screen is complete.
   bool waitForInputWait(Duration timeout = kGuard);
   // Types `keys` and waits until output came after them and the program waits for the next key: for a
   // key whose screen shows no mark of its own to wait for.

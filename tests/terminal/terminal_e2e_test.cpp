@@ -391,7 +391,12 @@ TEST(TerminalEndToEnd, BellRingsTheTerminalsBell) {
 TEST(TerminalEndToEnd, WaitingAtAPromptSleepsUntilAKeyComes) {
   PtyTerminal terminal(probe({"lines"}));
   ASSERT_TRUE(terminal.waitForText(1, "> "));
-  terminal.send("\x1b");  // an Esc first: its wait is timed, and must end, not turn into polling
+  // An Esc first: its wait is timed, and must end, not turn into polling. It empties the line once
+  // that wait has run out, which shows when it has.
+  terminal.send("x");
+  ASSERT_TRUE(terminal.waitForText(1, "> x"));
+  terminal.send("\x1b");
+  ASSERT_TRUE(terminal.waitUntil([&] { return terminal.rowText(1).find('x') == std::string::npos; }));
   ASSERT_TRUE(terminal.waitForInputWait()) << "the program never sleeps without a time limit";
   const long long wakeUps = voluntarySwitches(terminal.pid());
   terminal.pump(milliseconds(1000));  // a time to watch it in, not a wait for anything
