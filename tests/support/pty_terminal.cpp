@@ -121,13 +121,13 @@ void forwardHangUp(int) {
                            std::vector<char*>& envp) {
   char byte = 0;
   if (read(go, &byte, 1) != 1) _exit(125);
-  signal(SIGHUP, SIG_IGN);  // until the job is there to hand it on to
+  signal(SIGHUP, SIG_IGN);   // until the job is there to hand it on to
+  signal(SIGTTOU, SIG_IGN);  // a background group may hand the terminal on only with SIGTTOU ignored
   const pid_t job = fork();
   if (job < 0) _exit(125);
   if (job == 0) {
     if (!options.hangUpIgnored) signal(SIGHUP, SIG_DFL);
     setpgid(0, 0);
-    signal(SIGTTOU, SIG_IGN);  // a background group may take the terminal only with SIGTTOU ignored
     tcsetpgrp(STDIN_FILENO, getpgrp());
     signal(SIGTTOU, SIG_DFL);
     const rlimit noCore{0, 0};
@@ -136,7 +136,10 @@ void forwardHangUp(int) {
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
-  setpgid(job, job);  // either side may come first
+  // Both sides set the group and hand it the terminal, as shells do: whichever comes first, the
+  // program is the foreground job by the time the test hears of it.
+  setpgid(job, job);
+  tcsetpgrp(STDIN_FILENO, job);
   gJob = job;
   struct sigaction forward{};
   forward.sa_handler = forwardHangUp;
