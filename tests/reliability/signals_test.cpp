@@ -70,7 +70,14 @@ TEST(Signals, EndingSignalsInFloodsAtEveryScreenEndPromptlyAndRestoreTheTerminal
       PictureFolder folder;
       PtyTerminal terminal(viewerIn(folder));
       reach(terminal, screen);
+      // The flood is sent while the viewer is stopped and meets it at once when it goes on. Sent to a
+      // running viewer, however the test's own sending is scheduled, the last of it could come after
+      // the viewer has given the terminal back and put the default actions back in place, and a
+      // SIGINT then would end it by the signal rather than as the break key does.
+      terminal.signal(SIGSTOP);
+      ASSERT_TRUE(terminal.waitUntil([&] { return terminal.stopped(); }, PtyTerminal::kGuard, true));
       for (int i = 0; i < 20; ++i) terminal.signal(signal);
+      terminal.signal(SIGCONT);
       const std::optional<int> status = terminal.waitForExit();
       ASSERT_TRUE(status.has_value()) << "still running";
       if (signal == SIGINT) {
