@@ -93,18 +93,6 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
   return out;
 }
 
-bool readWhole(int fd, void* into, std::size_t size) {
-  auto* bytes = static_cast<char*>(into);
-  while (size > 0) {
-    const ssize_t got = read(fd, bytes, size);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    bytes += got;
-    size -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
 pid_t gJob = -1;
 
 // A hang-up reaches only the session's leader; a shell hands it on to its jobs.
@@ -116,8 +104,10 @@ void forwardHangUp(int) {
 // The forked child's part, as a job-control shell runs a command in the foreground: the program in a
 // process group of its own that owns the terminal, under this process, which leads the session and
 // stays in it. A stopped group with its parent in the session is not orphaned, so the kernel stops
-// the program on SIGTSTP; the shell takes no part in the terminal and only reports the program's end.
-[[noreturn]] void runShell(int go, int report, const PtyOptions& options, std::vector<char*>& argv,
+// the program on SIGTSTP. The shell takes no part in the terminal and ends as the program ended, so
+// that its wait status is the program's. It makes no write call: the kernel adds a reaped process's
+// counts to its parent's, and the benchmark counts the program's writes that way.
+[[noreturn]] void runShell(int go, const PtyOptions& options, std::vector<char*>& argv,
                            std::vector<char*>& envp) {
   char byte = 0;
   if (read(go, &byte, 1) != 1) _exit(125);
@@ -146,13 +136,21 @@ void forwardHangUp(int) {
   sigaction(SIGHUP, &forward, nullptr);
   // The terminal stays open in the program alone, so that the test sees its end as the terminal's.
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) close(fd);
-  if (write(report, &job, sizeof job) != static_cast<ssize_t>(sizeof job)) _exit(125);
   int status = 0;
   while (waitpid(job, &status, 0) < 0) {
     if (errno != EINTR) _exit(125);
   }
-  [[maybe_unused]] const auto written = write(report, &status, sizeof status);
-  _exit(0);
+  if (WIFSIGNALED(status)) {
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    signal(WTERMSIG(status), SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, WTERMSIG(status));
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(WTERMSIG(status));
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
 }
 
 }  // namespace
@@ -198,32 +196,41 @@ PtyTerminal::PtyTerminal(const PtyOptions& options) : rows_(options.rows), colum
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(columns_);
   // The shell waits for a byte on `go` so that the modes at the start can be read before the program
-  // runs; it reports on `report`.
+  // runs. The write end of `ended` stays open in the shell alone, and closes when it ends.
   int go[2];
-  int report[2];
-  if (pipe2(go, O_CLOEXEC) != 0 || pipe2(report, O_CLOEXEC) != 0)
+  int ended[2];
+  if (pipe2(go, O_CLOEXEC) != 0 || pipe2(ended, O_CLOEXEC) != 0)
     throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
   shell_ = forkpty(&master_, nullptr, nullptr, &size);
   if (shell_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
-  if (shell_ == 0) runShell(go[0], report[1], options, argv, envp);
+  if (shell_ == 0) runShell(go[0], options, argv, envp);
   fcntl(master_, F_SETFD, FD_CLOEXEC);
-  close(report[1]);
-  reports_ = report[0];
+  close(ended[1]);
+  shellEnded_ = ended[0];
   tcgetattr(master_, &modesAtStart_);
   [[maybe_unused]] const auto sent = write(go[1], "g", 1);
   close(go[0]);
   close(go[1]);
-  if (!readWhole(reports_, &pid_, sizeof pid_)) {
-    waitpid(shell_, nullptr, 0);
-    shell_ = -1;
-    throw std::runtime_error("the program could not be started in the pseudo-terminal");
+  // The program leads its own process group, which the shell makes the terminal's foreground group:
+  // the first group there other than the shell's is the program's, and its number the program's.
+  const auto deadline = Clock::now() + kGuard;
+  for (int pauseMs = 1; pid_ <= 0; pauseMs = std::min(pauseMs * 2, 16)) {
+    const pid_t foreground = tcgetpgrp(master_);
+    if (foreground > 0 && foreground != shell_) {
+      pid_ = foreground;
+    } else if (waitpid(shell_, nullptr, WNOHANG) == shell_ || Clock::now() >= deadline) {
+      shell_ = -1;
+      throw std::runtime_error("the program could not be started in the pseudo-terminal");
+    } else {
+      poll(nullptr, 0, pauseMs);
+    }
   }
 }
 
 PtyTerminal::~PtyTerminal() {
   if (!status_ && pid_ > 0) kill(pid_, SIGKILL);  // a stopped program ends too
   if (shell_ > 0) waitpid(shell_, nullptr, 0);
-  if (reports_ >= 0) close(reports_);
+  if (shellEnded_ >= 0) close(shellEnded_);
   if (master_ >= 0) close(master_);
   vterm_free(vt_);
 }
@@ -355,7 +362,7 @@ bool PtyTerminal::pump(Duration timeout) {
     pollfd fds[2];
     nfds_t count = 0;
     if (!outputClosed_) fds[count++] = {master_, POLLIN, 0};
-    if (!status_) fds[count++] = {reports_, POLLIN, 0};
+    if (!status_) fds[count++] = {shellEnded_, POLLIN, 0};
     if (count == 0) return any;
     // Once something came, only what is already there is read, so that a steady stream still returns.
     if (poll(fds, count, any ? 0 : remainingMs(deadline)) <= 0) return any;
@@ -364,20 +371,19 @@ bool PtyTerminal::pump(Duration timeout) {
       if (fds[i].fd == master_) {
         any = readOutput() || any;
       } else {
-        takeReport();
+        takeEnd();
       }
     }
     if (!any && remainingMs(deadline) == 0) return false;
   }
 }
 
-void PtyTerminal::takeReport() {
+// The shell has ended, as the program did.
+void PtyTerminal::takeEnd() {
   if (status_) return;
   int status = 0;
-  if (readWhole(reports_, &status, sizeof status)) status_ = status;
-  waitpid(shell_, nullptr, 0);
+  if (waitpid(shell_, &status, 0) == shell_) status_ = status;
   shell_ = -1;
-  if (!status_) status_ = W_EXITCODE(125, 0);  // the shell ended without a word: nothing to report
 }
 
 bool PtyTerminal::stopped() const { return !status_ && isStopped(pid_); }

@@ -133,14 +133,14 @@ class PtyTerminal {
 
  private:
   bool readOutput();
-  void takeReport();
+  void takeEnd();
   bool inputTaken() const;
   friend struct PtyCallbacks;
 
   pid_t pid_ = -1;    // the program
   pid_t shell_ = -1;  // the session leader that started it and reports its end
   int master_ = -1;
-  int reports_ = -1;  // the shell's reports: the program's process id, then its wait status
+  int shellEnded_ = -1;  // readable once the shell has ended, as the program did
   int rows_;
   int columns_;
   VTerm* vt_ = nullptr;
