@@ -120,6 +120,7 @@ void forwardHangUp(int) {
     setpgid(0, 0);
     tcsetpgrp(STDIN_FILENO, getpgrp());
     signal(SIGTTOU, SIG_DFL);
+    if (read(go, &byte, 1) != 1) _exit(125);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);  // a test that ends the program by SIGQUIT leaves no core file
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);
@@ -208,23 +209,26 @@ PtyTerminal::PtyTerminal(const PtyOptions& options) : rows_(options.rows), colum
   close(ended[1]);
   shellEnded_ = ended[0];
   tcgetattr(master_, &modesAtStart_);
-  [[maybe_unused]] const auto sent = write(go[1], "g", 1);
+  [[maybe_unused]] const auto toShell = write(go[1], "g", 1);
   close(go[0]);
-  close(go[1]);
   // The program leads its own process group, which the shell makes the terminal's foreground group:
-  // the first group there other than the shell's is the program's, and its number the program's.
+  // the first group there other than the shell's is the program's, and its number the program's. It
+  // waits for its own byte on `go` before it starts, so that it cannot be gone before it is seen.
   const auto deadline = Clock::now() + kGuard;
   for (int pauseMs = 1; pid_ <= 0; pauseMs = std::min(pauseMs * 2, 16)) {
     const pid_t foreground = tcgetpgrp(master_);
     if (foreground > 0 && foreground != shell_) {
       pid_ = foreground;
     } else if (waitpid(shell_, nullptr, WNOHANG) == shell_ || Clock::now() >= deadline) {
+      close(go[1]);
       shell_ = -1;
       throw std::runtime_error("the program could not be started in the pseudo-terminal");
     } else {
       poll(nullptr, 0, pauseMs);
     }
   }
+  [[maybe_unused]] const auto toProgram = write(go[1], "g", 1);
+  close(go[1]);
 }
 
 PtyTerminal::~PtyTerminal() {
@@ -317,7 +321,9 @@ void PtyTerminal::resize(int rows, int columns) {
   ioctl(master_, TIOCSWINSZ, &size);
 }
 
-void PtyTerminal::signal(int number) { kill(pid_, number); }
+void PtyTerminal::signal(int number) {
+  if (pid_ > 0) kill(pid_, number);
+}
 
 void PtyTerminal::hangUp() {
   close(master_);
