@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "screen/terminal/escape_wait.h"
 #include "screen/terminal/key_decoder.h"
 #include "screen/terminal/terminal_description.h"
 #include "screen/terminal/terminal_renderer.h"
@@ -21,10 +22,6 @@
 #include "screen/text_screen.h"
 
 namespace {
-
-// How long an Esc waits for the rest of an escape sequence after the last byte came. Terminals send
-// a key's sequence in one write, so the wait only has to cover a slow line.
-constexpr auto kEscapeWait = std::chrono::milliseconds(50);
 
 // A deadline that has passed before it is set: the input is looked at, not waited for.
 constexpr Platform::Clock::time_point kLookOnly = Platform::Clock::time_point::min();
@@ -109,16 +106,16 @@ class TerminalPlatform final : public Platform {
 
  private:
   void pump(bool watchInput, std::optional<Clock::time_point> deadline) {
-    if (escapeDeadline_ && (!deadline || *escapeDeadline_ < *deadline)) deadline = escapeDeadline_;
+    const auto escapeDeadline = escapeWait_.deadline();
+    if (escapeDeadline && (!deadline || *escapeDeadline < *deadline)) deadline = escapeDeadline;
     session_.writeHeld();
     const bool inputWaiting = session_.wait(watchInput, timeoutUntil(deadline));
     handleSignals();
     if (inputWaiting) readInput();
-    if (escapeDeadline_ && Clock::now() >= *escapeDeadline_) {
+    if (escapeWait_.ranOut(Clock::now())) {
       std::vector<Key> keys;
       decoder_.escapeTimedOut(keys);
       keys_.insert(keys_.end(), keys.begin(), keys.end());
-      escapeDeadline_.reset();
     }
   }
 
@@ -135,11 +132,7 @@ class TerminalPlatform final : public Platform {
     std::vector<Key> keys;
     decoder_.feed({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, keys);
     if (!tooSmall()) keys_.insert(keys_.end(), keys.begin(), keys.end());  // none acts on an unseen screen
-    if (decoder_.escapePending()) {
-      if (!bytes->empty()) escapeDeadline_ = Clock::now() + kEscapeWait;
-    } else {
-      escapeDeadline_.reset();
-    }
+    escapeWait_.afterRead(!bytes->empty(), decoder_.escapePending(), Clock::now());
   }
 
   void handleSignals() {
@@ -211,7 +204,7 @@ class TerminalPlatform final : public Platform {
   int rows_ = kScreenRows;
   int columns_ = kScreenColumns;
   std::deque<Key> keys_;
-  std::optional<Clock::time_point> escapeDeadline_;
+  EscapeWait escapeWait_;
   bool break_ = false;
   bool bellPending_ = false;
   bool noticeShown_ = false;

@@ -94,7 +94,8 @@ TEST(CommandLine, UDrawsTheFullGlyphsWhateverTheLocale) {
     options.workingDirectory = HINTVIEW_PICTURES;
     options.environment = {{"LC_ALL", c.locale}};
     PtyTerminal terminal(options);
-    ASSERT_TRUE(terminal.waitQuiet());
+    ASSERT_TRUE(terminal.waitForText("Quorvel Service for")) << terminal.screenText();
+    ASSERT_TRUE(terminal.waitForInputWait());
     terminal.send(" ");  // past the title screen, to the first picture
     ASSERT_TRUE(terminal.waitForText(1, "Vum")) << terminal.screenText();
     if (c.fullGlyphs) {

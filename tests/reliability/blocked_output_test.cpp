@@ -45,8 +45,11 @@ std::string writesDone(pid_t pid) {
   return {};
 }
 
-// Ended, not yet reaped: nothing of the terminal was read for it to end.
-bool ended(pid_t pid) { return procField(pid, "stat", 2) == "Z"; }
+// Ended (a zombie, or already reaped by the job's shell): nothing of the terminal was read for it to end.
+bool ended(pid_t pid) {
+  const std::string state = procField(pid, "stat", 2);
+  return state == "Z" || state.empty();
+}
 
 bool waitFor(const std::function<bool()>& condition) {
   const auto deadline = Clock::now() + kGuard;
@@ -61,10 +64,10 @@ bool waitFor(const std::function<bool()>& condition) {
 // its output being read until the viewer's write waits for room.
 void stallOutput(PtyTerminal& terminal) {
   ASSERT_TRUE(terminal.waitForText(kTitleReady)) << terminal.screenText();
-  terminal.waitQuiet();
+  ASSERT_TRUE(terminal.waitForInputWait());
   terminal.send(" ");
   ASSERT_TRUE(terminal.waitUntil([&] { return terminal.screenText().find(kTitleReady) == std::string::npos; }));
-  terminal.waitQuiet();
+  ASSERT_TRUE(terminal.waitForInputWait());
   const pid_t pid = terminal.pid();
   for (int columns = 81; !inWrite(pid); columns = 161 - columns) {
     const std::string before = writesDone(pid);

@@ -1,11 +1,13 @@
 // Hostile files where the viewer looks for its pictures, through the real program in a pseudo-terminal:
 // each ends in the right failure report, or shows the right screen and goes on; no byte of a file
 // reaches the terminal as a control.
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -57,7 +59,7 @@ bool noEightBitControls(const std::string& text) {
 // must leave in view.
 std::string passTitle(PtyTerminal& terminal) {
   EXPECT_TRUE(terminal.waitForText(kTitleReady)) << terminal.screenText();
-  terminal.waitQuiet();
+  EXPECT_TRUE(terminal.waitForInputWait()) << terminal.screenText();
   const std::string title = terminal.screenText();
   terminal.send(" ");
   return title;
@@ -102,14 +104,17 @@ void expectCells(const PtyTerminal& terminal, const ScreenMemory& memory, std::s
 
 // After a picture that showed: the next key, the second picture, the menu, and out by X.
 void expectTheViewerGoesOn(PtyTerminal& terminal) {
+  ASSERT_TRUE(terminal.sendForNextScreen(" ")) << terminal.screenText();
+  const std::size_t before = terminal.bytesReceived();
   terminal.send(" ");
-  terminal.waitQuiet();
-  terminal.send(" ");
-  ASSERT_TRUE(waitForPrompt(terminal, kMenuPrompt, 0)) << terminal.screenText();
+  ASSERT_TRUE(waitForPrompt(terminal, kMenuPrompt, before)) << terminal.screenText();
   terminal.send("x\r");
   EXPECT_TRUE(exitedWith(terminal.waitForExit(), 0));
   expectModesRestored(terminal);
 }
+
+// Who runs the viewer where file permissions must bite on a test run as root.
+constexpr const char* kUnprivilegedUser = "nobody";
 
 struct FailureCase {
   const char* name;
@@ -151,14 +156,22 @@ TEST(HostilePictures, EachUnusableFileEndsInItsFailureReport) {
     c.damage(folder);
     uid_t runAs = static_cast<uid_t>(-1);
     if (c.withoutPrivileges && ::geteuid() == 0) {
-      folder.openToEveryone();
-      runAs = 65534;  // nobody
+      const passwd* nobody = getpwnam(kUnprivilegedUser);
+      if (nobody == nullptr) {
+        std::printf("left out \"%s\": run as root, and this machine has no user %s to run the viewer as\n",
+                    c.name, kUnprivilegedUser);
+        continue;
+      }
+      const std::string unreachable = folder.openToEveryone();
+      ASSERT_EQ(unreachable, "") << "the viewer cannot run as " << kUnprivilegedUser;
+      runAs = nobody->pw_uid;
     }
     PtyTerminal terminal(viewerIn(folder, runAs));
     passTitle(terminal);
     std::string shownBefore = kTitleReady;
     if (c.onSecondPicture) {
-      terminal.waitQuiet();
+      ASSERT_TRUE(terminal.waitUntil([&] { return terminal.screenText().find(kTitleReady) == std::string::npos; }));
+      ASSERT_TRUE(terminal.waitForInputWait()) << terminal.screenText();
       shownBefore = terminal.rowText(12);
       terminal.send(" ");
     }
@@ -170,8 +183,17 @@ TEST(HostilePictures, HeaderOnlyPlacesNothingAndTheViewerGoesOn) {
   PictureFolder folder;
   folder.write(kFirstPicture, header(0, 4000));
   PtyTerminal terminal(viewerIn(folder));
-  const std::string title = passTitle(terminal);
-  terminal.waitQuiet(PtyTerminal::Duration(300));
+  ASSERT_TRUE(terminal.waitForText(kTitleReady)) << terminal.screenText();
+  ASSERT_TRUE(terminal.waitForInputWait()) << terminal.screenText();
+  const std::string title = terminal.screenText();
+  const long long readBefore = bytesRead(terminal.pid());
+  terminal.send(" ");
+  // Nothing shows: the kernel's count of the bytes the viewer read says when it has taken the key (the
+  // pictures were read while it started), and then it waits for the next key.
+  const long long key = 1;
+  ASSERT_TRUE(terminal.waitUntil([&] { return bytesRead(terminal.pid()) >= readBefore + key; },
+                                 PtyTerminal::kGuard, true));
+  ASSERT_TRUE(terminal.waitForInputWait());
   EXPECT_EQ(terminal.screenText(), title) << "the title screen stays as it was";
   expectTheViewerGoesOn(terminal);
 }
@@ -185,7 +207,7 @@ TEST(HostilePictures, LengthBeyondTheDataPlacesWhatThereIs) {
   PtyTerminal terminal(viewerIn(folder));
   const std::string title = passTitle(terminal);
   ASSERT_TRUE(terminal.waitForText(1, "ABC")) << terminal.screenText();
-  terminal.waitQuiet();
+  ASSERT_TRUE(terminal.waitForInputWait());
   ScreenMemory placed{};
   std::copy(data.begin(), data.end(), placed.begin());
   expectCells(terminal, placed, 5, true);
@@ -207,7 +229,7 @@ TEST(HostilePictures, HundredMegabyteFileIsReadOnlyAsFarAsItsHeaderAsks) {
   PtyTerminal terminal(viewerIn(folder));
   passTitle(terminal);
   ASSERT_TRUE(terminal.waitForText(1, "abcdefghij")) << terminal.screenText();
-  terminal.waitQuiet();
+  ASSERT_TRUE(terminal.waitForInputWait());
   expectCells(terminal, picture, kScreenRows * kScreenColumns, true);
   const long long read = bytesRead(terminal.pid());
   EXPECT_GT(read, 4000);
@@ -235,7 +257,7 @@ TEST(HostilePictures, ControlBytesInCellsShowAsGlyphsAndNeverActOnTheTerminal) {
       const std::uint8_t last = picture[3998];
       return terminal.cell(25, 80) == (c.utf8 ? cp437Glyph(last) : glyphWithoutUtf8(last));
     })) << terminal.screenText();
-    terminal.waitQuiet();
+    ASSERT_TRUE(terminal.waitForInputWait());
     expectCells(terminal, picture, kScreenRows * kScreenColumns, c.utf8);
     EXPECT_EQ(terminal.bells(), 0) << "a cell of 07h rang the bell";
     const std::string shown = terminal.output().substr(before);

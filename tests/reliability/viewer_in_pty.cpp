@@ -1,15 +1,13 @@
 #include "viewer_in_pty.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -34,9 +32,25 @@ void PictureFolder::write(const std::string& name, const std::vector<std::uint8_
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-void PictureFolder::openToEveryone() const {
-  fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                             fs::perms::others_read | fs::perms::others_exec);
+namespace {
+
+constexpr const char* kProgramCopy = "hintview";
+constexpr fs::perms kOpen = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec;
+
+}  // namespace
+
+std::string PictureFolder::openToEveryone() const {
+  fs::copy_file(HINTVIEW_PROGRAM, path_ / kProgramCopy, fs::copy_options::overwrite_existing);
+  fs::permissions(path_ / kProgramCopy, kOpen);
+  fs::permissions(path_, kOpen);
+  for (fs::path folder = path_.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+    if ((fs::status(folder).permissions() & fs::perms::others_exec) == fs::perms::none) {
+      return "other users cannot enter " + folder.string() + "; set TMPDIR to a folder they can reach";
+    }
+    if (folder == folder.root_path()) break;
+  }
+  return "";
 }
 
 std::vector<std::uint8_t> shippedPicture(const std::string& name) {
@@ -52,51 +66,11 @@ PtyOptions viewerIn(const PictureFolder& folder, uid_t runAs) {
     options.program = HINTVIEW_PROGRAM;
   } else {
     options.program = RUN_AS_PROGRAM;
-    options.arguments = {std::to_string(runAs), std::to_string(runAs), HINTVIEW_PROGRAM};
+    const passwd* user = getpwuid(runAs);
+    const gid_t group = user != nullptr ? user->pw_gid : static_cast<gid_t>(runAs);
+    options.arguments = {std::to_string(runAs), std::to_string(group), (folder / kProgramCopy).string()};
   }
   return options;
-}
-
-namespace {
-
-std::string procFile(pid_t pid, const char* name) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/" + name);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-long long fieldAfter(const std::string& text, const std::string& label) {
-  const auto at = text.find(label);
-  if (at == std::string::npos) return -1;
-  return std::stoll(text.substr(at + label.size()));
-}
-
-// The fields of /proc/<pid>/stat after the command name, which may itself hold blanks.
-std::vector<std::string> statFields(pid_t pid) {
-  const std::string text = procFile(pid, "stat");
-  const auto close = text.rfind(')');
-  if (close == std::string::npos) return {};
-  std::istringstream rest(text.substr(close + 2));
-  return {std::istream_iterator<std::string>(rest), std::istream_iterator<std::string>()};
-}
-
-}  // namespace
-
-long residentKib(pid_t pid) { return static_cast<long>(fieldAfter(procFile(pid, "status"), "VmRSS:")); }
-
-long long bytesRead(pid_t pid) { return fieldAfter(procFile(pid, "io"), "rchar:"); }
-
-bool isStopped(pid_t pid) {
-  const std::vector<std::string> fields = statFields(pid);
-  return !fields.empty() && (fields[0] == "T" || fields[0] == "t");
-}
-
-long long processorTicks(pid_t pid) {
-  const std::vector<std::string> fields = statFields(pid);
-  // utime and stime are fields 14 and 15 of the whole line, 12 and 13 after the state.
-  if (fields.size() < 13) return -1;
-  return std::stoll(fields[11]) + std::stoll(fields[12]);
 }
 
 bool waitForPrompt(PtyTerminal& terminal, const std::string& prompt, std::size_t sinceBytes,
@@ -114,12 +88,7 @@ bool waitForPrompt(PtyTerminal& terminal, const std::string& prompt, std::size_t
 
 void goToMenu(PtyTerminal& terminal) {
   ASSERT_TRUE(terminal.waitForText(kTitleReady)) << terminal.screenText();
-  terminal.waitQuiet();
-  for (int key = 0; key < 3; ++key) {
-    const std::size_t before = terminal.bytesReceived();
-    terminal.send(" ");
-    ASSERT_TRUE(terminal.waitUntil([&] { return terminal.bytesReceived() > before; })) << "key " << key;
-    terminal.waitQuiet(PtyTerminal::Duration(60));
-  }
+  ASSERT_TRUE(terminal.waitForInputWait()) << terminal.screenText();
+  for (int key = 0; key < 3; ++key) ASSERT_TRUE(terminal.sendForNextScreen(" ")) << "key " << key;
   ASSERT_TRUE(waitForPrompt(terminal, kMenuPrompt, 0)) << terminal.screenText();
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/process_probe.h"
 #include "support/pty_expectations.h"
 #include "support/pty_terminal.h"
 
@@ -34,8 +35,10 @@ class PictureFolder {
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
   void write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
-  // The folder and its files become readable by every user, for a viewer run without privileges.
-  void openToEveryone() const;
+  // The folder and its files become readable by every user, with a copy of the program in it, for a
+  // viewer run as another user: that user may have no way into the checkout or the build. Gives a
+  // sentence saying why not when the user cannot reach the folder, else an empty one.
+  std::string openToEveryone() const;
 
  private:
   std::filesystem::path path_;
@@ -44,21 +47,13 @@ class PictureFolder {
 std::vector<std::uint8_t> shippedPicture(const std::string& name);
 
 // The viewer in `folder`; `runAs` other than -1 runs it as that user (and its group), for a test run
-// as root that needs permissions to bite.
+// as root that needs permissions to bite: then it is the copy that openToEveryone put in the folder.
 PtyOptions viewerIn(const PictureFolder& folder, uid_t runAs = static_cast<uid_t>(-1));
-
-// Resident memory in KiB from /proc/<pid>/status; bytes read so far from /proc/<pid>/io.
-long residentKib(pid_t pid);
-long long bytesRead(pid_t pid);
-// True while the process is stopped (Ctrl+Z, SIGSTOP).
-bool isStopped(pid_t pid);
-// Processor time used so far, user and system, in clock ticks.
-long long processorTicks(pid_t pid);
 
 // Waits for the viewer's prompt with nothing typed after it and the cursor after it, once output
 // arrived beyond `sinceBytes`: the program has taken the last line and waits for the next.
 bool waitForPrompt(PtyTerminal& terminal, const std::string& prompt, std::size_t sinceBytes,
-                   PtyTerminal::Duration timeout = PtyTerminal::Duration(5000));
+                   PtyTerminal::Duration timeout = PtyTerminal::kGuard);
 
 // From the start to the category menu: the key on the title screen and one on each picture.
 void goToMenu(PtyTerminal& terminal);

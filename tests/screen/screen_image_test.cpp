@@ -1,6 +1,9 @@
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -214,10 +217,28 @@ TEST_F(LoadScreenImageTest, FileErrorsGiveTheirFailureNumbers) {
 }
 
 TEST_F(LoadScreenImageTest, UnreadableFileIsFailure75) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   const std::string file = write("locked.bsv", makeScreenImage(patterned()));
   fs::permissions(file, fs::perms::none);
-  EXPECT_EQ(load(file), kFailureAccessDenied);
+  if (::geteuid() != 0) {
+    EXPECT_EQ(load(file), kFailureAccessDenied);
+    return;
+  }
+  // Root reads any file: the load runs in a child that has given root up for an ordinary user, with
+  // the folder open to it so that only the file's own permissions stand in the way.
+  const passwd* user = getpwnam("nobody");
+  if (user == nullptr) GTEST_SKIP() << "run as root, and this machine has no user nobody to load the file as";
+  fs::permissions(fs::path(file).parent_path(), fs::perms::owner_all | fs::perms::others_exec);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(user->pw_gid) != 0 || ::setuid(user->pw_uid) != 0) ::_exit(255);
+    ::_exit(load(file));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_NE(WEXITSTATUS(status), 255) << "the child could not become the user nobody";
+  EXPECT_EQ(WEXITSTATUS(status), kFailureAccessDenied);
 }
 
 TEST_F(LoadScreenImageTest, TooManyOpenFilesIsFailure67) {

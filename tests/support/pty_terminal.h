@@ -2,11 +2,16 @@
 // (libvterm) of the same size, for end-to-end tests that look at the screen the way a person would:
 // cells, colours, attributes and the cursor, not bytes.
 //
-// The child starts in the constructor (forkpty) and is killed, if still running, in the destructor.
-// Output is read only inside the calls that wait (waitForText, waitQuiet, waitUntil, waitForExit,
-// pump) and inside send; the accessors show the screen as of the last of them. Every wait blocks in poll with a time
-// limit; none spins. Rows and columns count from 1, as on the PC text screen. The child runs without
-// core dumps, in a session of its own with the pseudo-terminal as its controlling terminal.
+// The program starts in the constructor and is killed, if still running, in the destructor. It runs as
+// a job-control shell runs a command: a small shell process leads a session of its own with the
+// pseudo-terminal as its controlling terminal, and the program is the foreground job in a process group
+// of its own below it, so that Ctrl+Z and SIGTSTP stop it for real. The shell reports the program's
+// end. The program runs without core dumps.
+//
+// Output is read only inside the calls that wait (waitForText, waitUntil, waitForInputWait,
+// waitForExit, pump) and inside send; the accessors show the screen as of the last of them. Every wait
+// blocks in poll with a time limit, which is only a guard against a hang; none spins. Rows and columns
+// count from 1, as on the PC text screen.
 #pragma once
 
 #include <sys/types.h>
@@ -33,6 +38,7 @@ struct PtyOptions {
   std::vector<std::pair<std::string, std::string>> environment;
   int rows = 25;
   int columns = 80;
+  bool hangUpIgnored = false;  // the program starts with SIGHUP ignored, as nohup starts it
 };
 
 // A colour as the emulated terminal holds it.
@@ -78,7 +84,7 @@ class PtyTerminal {
 
   // --- Talking to the program ---
   // Types `bytes`, reading the program's output meanwhile; gives up when the terminal takes nothing
-  // for five seconds.
+  // for as long as the guard of a wait.
   void send(std::string_view bytes);
   // Sets the terminal's size, which sends the program SIGWINCH.
   void resize(int rows, int columns);
@@ -89,16 +95,32 @@ class PtyTerminal {
   const termios& modesAtStart() const { return modesAtStart_; }
   // Writes `bytes` to the terminal as another program would (a shell while this one is stopped).
   void writeAsAnotherProgram(std::string_view bytes);
+  // Takes the terminal away, as when the window is closed: the program's side hangs up. Nothing can
+  // be read or typed afterwards; waitForExit still gives its end.
+  void hangUp();
 
   // --- Waiting; each returns whether its condition came true within `timeout` ---
+  // The time limit of every wait unless one is given: long enough for a loaded two-core machine
+  // running the sanitized program, since it only tells a hang from slowness.
+  static constexpr Duration kGuard{20000};
   // `text` anywhere on the screen, or on `row`.
-  bool waitForText(std::string_view text, Duration timeout = Duration(3000));
-  bool waitForText(int row, std::string_view text, Duration timeout = Duration(3000));
-  // No output for `quiet`: the screen has settled.
-  bool waitQuiet(Duration quiet = Duration(150), Duration timeout = Duration(3000));
-  bool waitUntil(const std::function<bool()>& condition, Duration timeout = Duration(3000));
+  bool waitForText(std::string_view text, Duration timeout = kGuard);
+  bool waitForText(int row, std::string_view text, Duration timeout = kGuard);
+  // `condition` is checked after each piece of output; with `recheck`, also every few milliseconds
+  // without output, for a condition that the kernel shows (a process state) rather than the screen.
+  bool waitUntil(const std::function<bool()>& condition, Duration timeout = kGuard, bool recheck = false);
+  // The program waits for a key with nothing left to do: it sleeps in its wait for input with no time
+  // limit, has taken every byte typed, and all it wrote has been read. Wait first for what the last key
+  // shows (a prompt, a cell, the cursor), which says that the key was taken: this then says that the
+  // screen is complete.
+  bool waitForInputWait(Duration timeout = kGuard);
+  // Types `keys` and waits until output came after them and the program waits for the next key: for a
+  // key whose screen shows no mark of its own to wait for.
+  bool sendForNextScreen(std::string_view keys, Duration timeout = kGuard);
   // The program's end, its remaining output read. Gives the wait status (WIFEXITED and so on).
-  std::optional<int> waitForExit(Duration timeout = Duration(3000));
+  std::optional<int> waitForExit(Duration timeout = kGuard);
+  // Stopped by Ctrl+Z or a signal, as the shell above it would see.
+  bool stopped() const;
   bool exited() const { return status_.has_value(); }
   // Reads what output arrives within `timeout`; false when none came.
   bool pump(Duration timeout);
@@ -111,12 +133,14 @@ class PtyTerminal {
 
  private:
   bool readOutput();
-  void reapIfExited();
+  void takeEnd();
+  bool inputTaken() const;
   friend struct PtyCallbacks;
 
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;    // the program
+  pid_t shell_ = -1;  // the session leader that started it and reports its end
   int master_ = -1;
-  int processFd_ = -1;  // pidfd of the child, or -1 where the kernel has none
+  int shellEnded_ = -1;  // readable once the shell has ended, as the program did
   int rows_;
   int columns_;
   VTerm* vt_ = nullptr;

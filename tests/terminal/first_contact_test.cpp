@@ -138,7 +138,7 @@ TEST(FirstContact, PromptComesBelowAPictureOnEveryWayOut) {
     SCOPED_TRACE(c.name);
     PtyTerminal terminal(viewer());
     reachFirstPicture(terminal);
-    terminal.waitQuiet();
+    ASSERT_TRUE(terminal.waitForInputWait());
     const std::string caption = terminal.rowText(25);
     const std::string secondRow = terminal.rowText(2);
     ASSERT_NE(caption.find("press any key"), std::string::npos) << terminal.screenText();
@@ -176,7 +176,7 @@ TEST(FirstContact, WithoutUtf8ThePicturesFrameIsDrawnWithLines) {
     SCOPED_TRACE(c.name);
     PtyTerminal terminal(viewer(25, c.environment));
     reachFirstPicture(terminal, U'┌');  // the double line as the single one
-    terminal.waitQuiet();
+    ASSERT_TRUE(terminal.waitForInputWait());
     EXPECT_EQ(terminal.cell(1, 2), U'─');
     EXPECT_EQ(terminal.cell(2, 1), U'│');
     EXPECT_EQ(terminal.cell(24, 80), U'┘');
@@ -194,7 +194,7 @@ TEST(FirstContact, TrueColourShowsThePcPaletteExactly) {
     reachFirstPicture(terminal);
     terminal.send(" ");
     ASSERT_TRUE(terminal.waitUntil([&] { return terminal.cell(1, 1) != U'╔'; }));
-    terminal.waitQuiet();
+    ASSERT_TRUE(terminal.waitForInputWait());
   };
   PtyTerminal indexed(viewer());
   secondPicture(indexed);

@@ -46,23 +46,28 @@ std::string colourRows(const PtyTerminal& terminal, int first, int last) {
   return out;
 }
 
-void settle(PtyTerminal& terminal) { ASSERT_TRUE(terminal.waitQuiet()); }
+constexpr const char* kMenuPrompt = "Please enter selection: ";
+
+// The title screen complete: its last line drawn and the viewer waiting for its key.
+void reachTitle(PtyTerminal& terminal) {
+  ASSERT_TRUE(terminal.waitForText("Coded by Korvasin/BQD")) << terminal.screenText();
+  ASSERT_TRUE(terminal.waitForInputWait()) << terminal.screenText();
+}
 
 void type(PtyTerminal& terminal, const std::string& keys) {
-  terminal.send(keys);
-  settle(terminal);
+  ASSERT_TRUE(terminal.sendForNextScreen(keys)) << terminal.screenText();
 }
 
 // The title screen answered, then the two pictures.
 void reachMenu(PtyTerminal& terminal) {
-  settle(terminal);
+  reachTitle(terminal);
   for (int screen = 0; screen < 3; ++screen) type(terminal, " ");
-  ASSERT_TRUE(terminal.waitForText("Please enter selection: ")) << terminal.screenText();
+  ASSERT_TRUE(terminal.waitForText(kMenuPrompt)) << terminal.screenText();
 }
 
 TEST(HintviewGolden, TitleScreenOverTheIntroBanner) {
   PtyTerminal terminal(viewer());
-  settle(terminal);
+  reachTitle(terminal);
   EXPECT_EQ(textRows(terminal, 1, 16), R"(   __     __  __  _ |    ____          ____
   |  |  /  / / /  / +-- /    |       /    /
  |  | /  /  / /  /  |  /  /| |    /  /|  /
@@ -281,7 +286,7 @@ TEST(HintviewOnTheTerminal, BreakKeyOnTheTitleScreenAndAtTheMenu) {
     if (atMenu) {
       reachMenu(terminal);
     } else {
-      ASSERT_TRUE(terminal.waitQuiet());
+      reachTitle(terminal);
     }
     const std::string shown = terminal.screenText();
     terminal.send("\x03");

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "screen/terminal/escape_wait.h"
 
 namespace {
 
@@ -138,6 +142,69 @@ TEST(KeyDecoder, EscAloneIsTheEscKeyOnceTheWaitRunsOut) {
   out.clear();
   keys.escapeTimedOut(out);  // a second time-out with nothing pending gives nothing
   EXPECT_TRUE(out.empty());
+}
+
+// The decoder and the Esc wait as the terminal's platform drives them, on a clock that moves only when
+// the test moves it: the rule in time, the same on any machine.
+class TimedKeys {
+ public:
+  // Bytes read `ms` after the start, and the keys they complete.
+  std::string read(int ms, std::string_view bytes) {
+    now_ = start_ + std::chrono::milliseconds(ms);
+    std::vector<Key> out;
+    decoder_.feed(bytesOf(bytes), out);
+    wait_.afterRead(!bytes.empty(), decoder_.escapePending(), now_);
+    return show(out);
+  }
+  // The keys that the clock's reaching `ms` gives: the Esc key and what followed it, once the wait ran out.
+  std::string at(int ms) {
+    now_ = start_ + std::chrono::milliseconds(ms);
+    std::vector<Key> out;
+    if (wait_.ranOut(now_)) decoder_.escapeTimedOut(out);
+    return show(out);
+  }
+  bool waiting() const { return wait_.deadline().has_value(); }
+
+ private:
+  KeyDecoder decoder_ = decoder();
+  EscapeWait wait_;
+  EscapeWait::Clock::time_point start_{std::chrono::seconds(1000)};
+  EscapeWait::Clock::time_point now_ = start_;
+};
+
+TEST(KeyDecoder, EscWaitRunsFiftyMillisecondsFromTheLastByte) {
+  ASSERT_EQ(EscapeWait::kWait, std::chrono::milliseconds(50));
+  struct Step {
+    int ms;
+    std::optional<std::string> bytes;  // none: only the clock moves
+    const char* keys;
+  };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"a lone Esc, just before and at the end of its wait",
+       {{0, "\x1b", ""}, {49, {}, ""}, {50, {}, "1B:01"}, {500, {}, ""}}},
+      {"each byte of a sequence begun starts the wait again",
+       {{0, "\x1b", ""}, {40, "[", ""}, {89, {}, ""}, {89, "A", "00:48"}, {500, {}, ""}}},
+      {"a sequence cut short runs out from its last byte",
+       {{0, "\x1b", ""}, {30, "[1", ""}, {79, {}, ""}, {80, {}, "1B:01 5B:00 31:00"}}},
+      {"a read that brings nothing leaves the wait as it was",
+       {{0, "\x1b", ""}, {30, "", ""}, {50, {}, "1B:01"}}},
+      {"a whole sequence in one read waits for nothing", {{0, "\x1b[A", "00:48"}, {50, {}, ""}}},
+      {"Esc with a letter in one read is Alt and the letter", {{0, "\033a", "00:1E"}, {50, {}, ""}}},
+      {"after the Esc key, the next Esc waits anew",
+       {{0, "\x1b", ""}, {50, {}, "1B:01"}, {70, "\x1b", ""}, {119, {}, ""}, {120, {}, "1B:01"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TimedKeys keys;
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.ms);
+      EXPECT_EQ(step.bytes ? keys.read(step.ms, *step.bytes) : keys.at(step.ms), step.keys);
+    }
+    EXPECT_FALSE(keys.waiting()) << "a wait left running";
+  }
 }
 
 TEST(KeyDecoder, UnfinishedSequenceAtTheTimeOutIsEscAndItsBytes) {

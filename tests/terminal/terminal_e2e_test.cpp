@@ -6,22 +6,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "screen/cp437.h"
 #include "screen/screen_image.h"
+#include "support/process_probe.h"
 #include "support/pty_expectations.h"
 #include "support/pty_terminal.h"
 
 namespace {
 
 using std::chrono::milliseconds;
+
+// What a shell writes over the screen while the program is stopped.
+constexpr const char* kShellOverTheScreen = "\x1b[H\x1b[2J$ jobs\r\n[1]+  Stopped\r\n";
 
 PtyOptions probe(std::vector<std::string> arguments,
                  std::vector<std::pair<std::string, std::string>> environment = {}) {
@@ -68,7 +72,7 @@ TEST(TerminalEndToEnd, PictureOfEveryByteAndAttributeDecodedCellByCell) {
   const std::string file = folder.write("all.bsv", makeScreenImage(picture));
   PtyTerminal terminal(probe({"picture", file}));
   ASSERT_TRUE(terminal.waitUntil([&] { return terminal.cell(25, 80) == cp437Glyph(picture[3998]); }));
-  terminal.waitQuiet();
+  ASSERT_TRUE(terminal.waitForInputWait());
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const auto at = static_cast<std::size_t>(((row - 1) * kScreenColumns + column - 1) * 2);
@@ -100,7 +104,7 @@ TEST(TerminalEndToEnd, EightColoursAndNoUtf8) {
   const std::string file = folder.write("few.bsv", makeScreenImage(picture));
   PtyTerminal terminal(probe({"picture", file}, {{"TERM", "screen"}, {"LC_ALL", "C"}}));
   ASSERT_TRUE(terminal.waitForText("A"));
-  terminal.waitQuiet();
+  ASSERT_TRUE(terminal.waitForInputWait());
   const struct {
     int column;
     char32_t glyph;
@@ -182,15 +186,15 @@ TEST(TerminalEndToEnd, TypedEditsAtAPrompt) {
   EXPECT_TRUE(exitedWith(terminal.waitForExit(), 0));
 }
 
-TEST(TerminalEndToEnd, EscAloneClearsTheLineWithinAFractionOfASecond) {
+// How soon the Esc wait runs out is the key decoder's unit test, on a clock of its own.
+TEST(TerminalEndToEnd, EscAloneClearsTheLine) {
   PtyTerminal terminal(probe({"lines"}));
   ASSERT_TRUE(terminal.waitForText(1, "> "));
   terminal.send("xyz");
   ASSERT_TRUE(terminal.waitForText(1, "> xyz"));
-  const auto pressed = std::chrono::steady_clock::now();
   terminal.send("\x1b");
   ASSERT_TRUE(terminal.waitUntil([&] { return terminal.rowText(1).find("xyz") == std::string::npos; }));
-  EXPECT_LT(std::chrono::steady_clock::now() - pressed, milliseconds(100));
+  EXPECT_EQ(terminal.cursor(), std::make_pair(1, 3));
   terminal.send("k\r");
   EXPECT_TRUE(terminal.waitForText("[6B]"));
 }
@@ -219,7 +223,7 @@ TEST(TerminalEndToEnd, BreakKeyEndsWithoutAReport) {
     SCOPED_TRACE(c.name);
     PtyTerminal terminal(probe(c.arguments));
     ASSERT_TRUE(terminal.waitForText(c.ready));
-    terminal.waitQuiet();
+    ASSERT_TRUE(terminal.waitForInputWait());
     terminal.send("\x03");
     EXPECT_TRUE(exitedWith(terminal.waitForExit(), 0));
     EXPECT_EQ(terminal.screenText().find("Erreur"), std::string::npos);
@@ -248,8 +252,9 @@ TEST(TerminalEndToEnd, EveryWayOutRestoresTheTerminalModes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtyTerminal terminal(probe(c.arguments));
-    terminal.waitQuiet();
-    if (c.exitCode != 1 && c.arguments[0] == "lines") {
+    if (c.arguments[0] == "lines") {
+      ASSERT_TRUE(terminal.waitForText(1, "> "));
+      ASSERT_TRUE(terminal.waitForInputWait());
       const termios running = terminal.modes();
       EXPECT_EQ(running.c_lflag & (ICANON | ECHO), 0u) << "the program's own modes while it runs";
     }
@@ -305,7 +310,7 @@ TEST(TerminalEndToEnd, ResizeBelowTheScreenShowsANoticeAndBackRepaintsIt) {
   ASSERT_TRUE(terminal.waitForText(1, "> "));
   terminal.send("hello\r");
   ASSERT_TRUE(terminal.waitForText("[68 65 6C 6C 6F]"));
-  terminal.waitQuiet();
+  ASSERT_TRUE(terminal.waitForInputWait());
   const std::string before = terminal.screenText();
 
   terminal.resize(20, 60);
@@ -313,13 +318,15 @@ TEST(TerminalEndToEnd, ResizeBelowTheScreenShowsANoticeAndBackRepaintsIt) {
   EXPECT_TRUE(terminal.waitForText("80x25"));
   terminal.resize(25, 80);
   EXPECT_TRUE(terminal.waitForText(1, "> hello"));
-  terminal.waitQuiet();
+  ASSERT_TRUE(terminal.waitForInputWait());
   EXPECT_EQ(terminal.screenText(), before);
   EXPECT_TRUE(terminal.cursorVisible());
   EXPECT_EQ(terminal.cursor(), std::make_pair(3, 3));
 
+  const std::size_t received = terminal.bytesReceived();
   terminal.resize(30, 100);  // larger: the screen at the top-left, the rest blank
-  terminal.waitQuiet();
+  ASSERT_TRUE(terminal.waitUntil([&] { return terminal.bytesReceived() > received; }));
+  ASSERT_TRUE(terminal.waitForInputWait());
   EXPECT_EQ(terminal.rowText(1).substr(0, 7), "> hello");
   EXPECT_EQ(terminal.rowText(26), std::string(100, ' '));
   terminal.send("again\r");
@@ -331,32 +338,45 @@ TEST(TerminalEndToEnd, ContinuedAfterAStopRepaintsTheWholeScreen) {
   ASSERT_TRUE(terminal.waitForText(1, "> "));
   terminal.send("abc\r");
   ASSERT_TRUE(terminal.waitForText("[61 62 63]"));
-  terminal.waitQuiet();
+  ASSERT_TRUE(terminal.waitForInputWait());
   const std::string before = terminal.screenText();
   terminal.signal(SIGSTOP);
-  terminal.writeAsAnotherProgram("\x1b[H\x1b[2J$ jobs\r\n[1]+  Stopped\r\n");
-  terminal.waitQuiet();
+  ASSERT_TRUE(terminal.waitUntil([&] { return terminal.stopped(); }, PtyTerminal::kGuard, true));
+  terminal.writeAsAnotherProgram(kShellOverTheScreen);
+  ASSERT_TRUE(terminal.waitForText("[1]+  Stopped"));
   terminal.signal(SIGCONT);
   EXPECT_TRUE(terminal.waitForText(1, "> abc"));
-  terminal.waitQuiet();
+  ASSERT_TRUE(terminal.waitForInputWait());
   EXPECT_EQ(terminal.screenText(), before);
   EXPECT_EQ(terminal.modes().c_lflag & ICANON, 0u);
 }
 
 TEST(TerminalEndToEnd, CtrlZRestoresTheModesWhileStoppedAndRepaintsAfter) {
-  // The probe's process group is orphaned (no shell with job control above it), so the kernel does not
-  // stop it: what remains to see is the round trip, the modes given back and taken again, and the repaint.
+  // The probe is the foreground job of a shell (PtyTerminal), so Ctrl+Z stops it as it would at a prompt.
   PtyTerminal terminal(probe({"lines"}));
   ASSERT_TRUE(terminal.waitForText(1, "> "));
   terminal.send("abc");
   ASSERT_TRUE(terminal.waitForText(1, "> abc"));
-  terminal.waitQuiet();
+  ASSERT_TRUE(terminal.waitForInputWait());
   const std::string before = terminal.screenText();
-  const std::size_t received = terminal.bytesReceived();
+  ASSERT_EQ(terminal.modes().c_lflag & (ICANON | ECHO), 0u) << "the program's own modes while it runs";
+
   terminal.send("\x1a");
-  terminal.waitQuiet();
+  ASSERT_TRUE(terminal.waitUntil([&] { return terminal.stopped(); }, PtyTerminal::kGuard, true))
+      << "Ctrl+Z did not stop the program";
+  expectModesRestored(terminal);  // the shell gets the terminal back as it gave it
+  EXPECT_TRUE(terminal.cursorVisible()) << "the cursor shows while the program is stopped";
+  terminal.writeAsAnotherProgram(kShellOverTheScreen);
+  ASSERT_TRUE(terminal.waitForText("[1]+  Stopped"));
+
+  const std::size_t received = terminal.bytesReceived();
+  terminal.signal(SIGCONT);  // as the shell's fg does, the job still in the foreground
+  ASSERT_TRUE(terminal.waitForText(1, "> abc")) << terminal.screenText();
+  ASSERT_TRUE(terminal.waitForInputWait());
+  EXPECT_FALSE(terminal.stopped());
   EXPECT_NE(terminal.output().find("\x1b[2J", received), std::string::npos) << "a repaint of the whole screen";
   EXPECT_EQ(terminal.screenText(), before);
+  EXPECT_EQ(terminal.modes().c_lflag & (ICANON | ECHO), 0u) << "the program's own modes are back";
   terminal.send("d\r");
   EXPECT_TRUE(terminal.waitForText("[61 62 63 64]"));
 }
@@ -367,58 +387,63 @@ TEST(TerminalEndToEnd, BellRingsTheTerminalsBell) {
   EXPECT_EQ(terminal.bells(), 1);
 }
 
-// Processor time used so far by `pid`, in clock ticks (user and system, fields 14 and 15).
-long processorTicks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));  // after the name, which may hold blanks
-  std::string field;
-  long user = 0, system = 0;
-  for (int number = 3; number <= 15 && fields >> field; ++number) {
-    if (number == 14) user = std::stol(field);
-    if (number == 15) system = std::stol(field);
-  }
-  return user + system;
-}
-
-TEST(TerminalEndToEnd, WaitingAtAPromptUsesNoProcessorTime) {
+// Waiting costs nothing when nothing wakes the program: it sleeps in poll with no time limit, and the
+// kernel counts no wake-up while it waits. A timer or a polling loop shows in either, however fast
+// or slow the machine.
+TEST(TerminalEndToEnd, WaitingAtAPromptSleepsUntilAKeyComes) {
   PtyTerminal terminal(probe({"lines"}));
   ASSERT_TRUE(terminal.waitForText(1, "> "));
-  terminal.send("\x1b");  // an Esc first: its wait must end, not turn into polling
-  terminal.waitQuiet();
-  const long before = processorTicks(terminal.pid());
-  terminal.pump(milliseconds(3000));
-  const long used = processorTicks(terminal.pid()) - before;
-  RecordProperty("idle_ticks_in_3_s", static_cast<int>(used));
-  std::printf("processor time while waiting 3 s at a prompt: %ld ticks\n", used);
-  EXPECT_EQ(used, 0);
+  // An Esc first: its wait is timed, and must end, not turn into polling. It empties the line once
+  // that wait has run out, which shows when it has.
+  terminal.send("x");
+  ASSERT_TRUE(terminal.waitForText(1, "> x"));
+  terminal.send("\x1b");
+  ASSERT_TRUE(terminal.waitUntil([&] { return terminal.rowText(1).find('x') == std::string::npos; }));
+  ASSERT_TRUE(terminal.waitForInputWait()) << "the program never sleeps without a time limit";
+  const long long wakeUps = voluntarySwitches(terminal.pid());
+  terminal.pump(milliseconds(1000));  // a time to watch it in, not a wait for anything
+  const long long woken = voluntarySwitches(terminal.pid()) - wakeUps;
+  RecordProperty("wake_ups_while_waiting", static_cast<int>(woken));
+  EXPECT_EQ(woken, 0) << "woken while no key came";
+  EXPECT_TRUE(waitsForInputWithoutDeadline(terminal.pid()));
+  terminal.send("q\r");
+  EXPECT_TRUE(exitedWith(terminal.waitForExit(), 0));
 }
 
+// One update, one write call, as the kernel counts the program's writes: each key is sent alone and
+// its update waited for, so the count does not hang on how the keys were read.
 TEST(TerminalEndToEnd, EachUpdateIsOneWriteOfWhatChanged) {
   PtyTerminal terminal(probe({"scroll", "30"}));
   ASSERT_TRUE(terminal.waitForText("line 30"));
-  terminal.waitQuiet();
+  ASSERT_TRUE(terminal.waitForInputWait());
+  const auto promptHolds = [&](const std::string& typed) {
+    const std::string row = terminal.rowText(24);
+    return row.rfind("> " + typed, 0) == 0 && row.find_first_not_of(' ', 2 + typed.size()) == std::string::npos &&
+           terminal.cursor() == std::make_pair(24, static_cast<int>(3 + typed.size()));
+  };
   struct Step {
     const char* name;
-    std::string keys;
-    const char* shows;
+    std::string key;
+    std::function<bool()> shown;
     std::size_t mostBytes;
   } steps[] = {
-      {"one typed character", "a", "> a", 16},
-      {"a line ended: the window scrolls two lines", "\r", "[61]", 300},
-      {"Backspace", "b\x7F", "> ", 40},
+      {"one typed character", "a", [&] { return promptHolds("a"); }, 16},
+      {"a line ended: the window scrolls two lines", "\r",
+       [&] { return terminal.rowText(23).rfind("[61]", 0) == 0 && promptHolds(""); }, 300},
+      {"another character", "b", [&] { return promptHolds("b"); }, 16},
+      {"Backspace", "\x7F", [&] { return promptHolds(""); }, 40},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     const std::size_t bytes = terminal.bytesReceived();
-    const std::size_t chunks = terminal.chunksReceived();
-    terminal.send(step.keys);
-    ASSERT_TRUE(terminal.waitForText(step.shows));
-    terminal.waitQuiet();
+    const long long writes = writeCalls(terminal.pid());
+    terminal.send(step.key);
+    ASSERT_TRUE(terminal.waitUntil(step.shown)) << terminal.screenText();
+    ASSERT_TRUE(terminal.waitForInputWait());
     const std::size_t written = terminal.bytesReceived() - bytes;
-    std::printf("%s: %zu bytes in %zu reads\n", step.name, written, terminal.chunksReceived() - chunks);
+    std::printf("%s: %zu bytes in %lld write calls\n", step.name, written, writeCalls(terminal.pid()) - writes);
     EXPECT_LE(written, step.mostBytes);
-    EXPECT_LE(terminal.chunksReceived() - chunks, step.keys.size()) << "one write per update";
+    EXPECT_EQ(writeCalls(terminal.pid()) - writes, 1) << "one write per update";
   }
   EXPECT_NE(terminal.output().find("\x1b[1;24r"), std::string::npos) << "scrolled within rows 1 to 24";
   EXPECT_EQ(terminal.rowText(1).rfind("line 10", 0), 0u) << terminal.screenText();
