@@ -43,7 +43,6 @@ void resetTextScreen(Platform& platform);
 enum FailureCode : int {
   kFailureOutOfItems = 4,
   kFailureBadArgument = 5,
-  kFailureOverflow = 6,
   kFailureOtherFile = 51,
   kFailureFileNotFound = 53,
   kFailureNotScreenImage = 54,
