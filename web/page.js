@@ -34,11 +34,12 @@
   let blinkTimer = null;
   let blinkHidden = false;
   let keydownTaken = false;    // the last keydown was the program's
+  let drawPending = false;     // a present not drawn yet
   let colours = [];            // the palette, '#rrggbb' by attribute number
   let glyphs = [];             // the character of every byte, as the screen's code page has it
 
   function settledNow() {
-    return state.waiting || state.ended;
+    return (state.waiting || state.ended) && !drawPending;
   }
 
   function checkSettled() {
@@ -85,6 +86,7 @@
   // first the backgrounds, a run of cells of one colour at a time, then the glyphs, where a run of
   // ASCII letters of one colour is one text whose letters are spaced a cell apart.
   function draw() {
+    if (glyphs.length === 0) return;  // before the program's tables are there
     const changed = [];
     for (let index = 0; index < 2000; ++index) {
       const key = drawnKey(index);
@@ -287,6 +289,26 @@
     screenElement.style.top = `${Math.round(at.top * ratio) / ratio - at.top}px`;
   }
 
+  // What the program presents is drawn, and told to a screen reader, in a task of its own right after
+  // the keystroke's: a keystroke's task that leaves the page's rendering untouched lets the browser run
+  // the tasks queued behind it before its next frame, and the several presents of one keystroke cost
+  // one drawing. The program counts as settled once its screen is drawn.
+  const drawTask = new MessageChannel();
+  drawTask.port1.onmessage = () => drawNow();
+  function drawSoon() {
+    if (drawPending) return;
+    drawPending = true;
+    drawTask.port2.postMessage(null);
+  }
+
+  function drawNow() {
+    if (!drawPending) return;
+    drawPending = false;
+    draw();
+    speak();
+    checkSettled();
+  }
+
   // For a screen reader: the whole screen as text to read at leisure, and a live region that
   // announces the lines that changed.
   let spokenRows = [];
@@ -367,7 +389,7 @@
       clearInterval(blinkTimer);
       blinkTimer = null;
       blinkHidden = false;
-      draw();
+      drawSoon();
     }
   }
 
@@ -392,8 +414,7 @@
       state.cursorColumn = column;
       state.cursorVisible = visible;
       setBlinkTimer(hasBlinkingCells(cells));
-      draw();
-      speak();
+      drawSoon();
     },
     waitForKey() {
       if (performance.getEntriesByName('hintview-first-wait').length === 0) performance.mark('hintview-first-wait');
@@ -450,6 +471,7 @@
   // The cells as the canvas shows them, from the display's record of what it drew, and the place of
   // the 80x25 cells in CSS pixels.
   function display() {
+    drawNow();
     const rows = [];
     for (let y = 0; y < 25; ++y) {
       const row = [];
@@ -479,12 +501,24 @@
     },
   };
 
+  // The display's own start (the cells fitted to the window, the font measured) runs while the
+  // browser compiles the program.
+  let prepared = false;
+  function prepareDisplay() {
+    if (prepared) return;
+    prepared = true;
+    fit();
+  }
+  const prepareTask = new MessageChannel();
+  prepareTask.port1.onmessage = () => prepareDisplay();
+  prepareTask.port2.postMessage(null);
+
   function openDisplay() {
+    prepareDisplay();
     const palette = Module._hintview_palette() >> 2;
     colours = Array.from(Module.HEAPU32.subarray(palette, palette + 16), (rgb) => '#' + rgb.toString(16).padStart(6, '0'));
     const table = Module._hintview_glyphs() >> 2;
     glyphs = Array.from(Module.HEAPU32.subarray(table, table + 256), (code) => String.fromCodePoint(code));
-    fit();
     keyboard.addEventListener('keydown', keyEvent);
     keyboard.addEventListener('input', inputEvent);
     keyboard.addEventListener('compositionend', compositionEnd);
@@ -497,6 +531,15 @@
 
   window.Module = {
     hintviewPage: page,
+    // The program's WebAssembly is in the page as a data address (emscripten's wasmBinaryFile): the
+    // browser decodes it natively, faster than the runtime's own decoding in script.
+    instantiateWasm(imports, receive) {
+      fetch(wasmBinaryFile)
+        .then((response) => response.arrayBuffer())
+        .then((bytes) => WebAssembly.instantiate(bytes, imports))
+        .then(({instance, module}) => receive(instance, module), (error) => Module.onAbort(error));
+      return {};
+    },
     postRun: [() => {
       performance.mark('hintview-runtime-ready');
       openDisplay();
