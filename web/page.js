@@ -289,16 +289,27 @@
     screenElement.style.top = `${Math.round(at.top * ratio) / ratio - at.top}px`;
   }
 
-  // What the program presents is drawn, and told to a screen reader, in a task of its own right after
-  // the keystroke's: a keystroke's task that leaves the page's rendering untouched lets the browser run
-  // the tasks queued behind it before its next frame, and the several presents of one keystroke cost
-  // one drawing. The program counts as settled once its screen is drawn.
+  // What the program presents after a keystroke is drawn, and told to a screen reader, in a task of
+  // its own right after the keystroke's: a keystroke's task that leaves the page's rendering untouched
+  // lets the browser run the tasks queued behind it before its next frame, and the several presents
+  // of one keystroke cost one drawing. Other presents (the first screen, a timed one) are drawn at
+  // once. The program counts as settled once its screen is drawn.
   const drawTask = new MessageChannel();
-  drawTask.port1.onmessage = () => drawNow();
+  let drawPosted = false;
+  let afterKeystroke = false;  // a keystroke reached the program since the last drawing task
+  drawTask.port1.onmessage = () => {
+    drawPosted = false;
+    afterKeystroke = false;
+    drawNow();
+  };
   function drawSoon() {
-    if (drawPending) return;
     drawPending = true;
-    drawTask.port2.postMessage(null);
+    if (!afterKeystroke) {
+      drawNow();
+    } else if (!drawPosted) {
+      drawPosted = true;
+      drawTask.port2.postMessage(null);
+    }
   }
 
   function drawNow() {
@@ -334,7 +345,9 @@
     const at = Module._hintview_key_names(names.length);
     if (at === 0) return false;
     Module.HEAPU8.set(names, at);
-    return Module._hintview_key(at, at + encoder.encode(key).length + 1, modifiers) === 1;
+    const taken = Module._hintview_key(at, at + encoder.encode(key).length + 1, modifiers) === 1;
+    if (taken) afterKeystroke = true;
+    return taken;
   }
 
   function modifiersOf(event) {
@@ -501,13 +514,20 @@
     },
   };
 
-  // The display's own start (the cells fitted to the window, the font measured) runs while the
-  // browser compiles the program.
+  // The display's own start runs while the browser compiles the program: the cells fitted to the
+  // window and the font measured; and, as a canvas without alpha starts black, drawing in black (the
+  // letters, then the whole canvas) changes nothing in sight but gets the canvas' memory and the
+  // font's letters ready for the first screen.
   let prepared = false;
   function prepareDisplay() {
     if (prepared) return;
     prepared = true;
     fit();
+    let letters = '';
+    for (let code = 0x21; code < 0x7f; ++code) letters += String.fromCharCode(code);
+    context.fillStyle = '#000';
+    context.fillText(letters, 0, cell.baseline);
+    context.fillRect(0, 0, canvas.width, canvas.height);
   }
   const prepareTask = new MessageChannel();
   prepareTask.port1.onmessage = () => prepareDisplay();
@@ -531,12 +551,14 @@
 
   window.Module = {
     hintviewPage: page,
-    // The program's WebAssembly is in the page as a data address (emscripten's wasmBinaryFile): the
-    // browser decodes it natively, faster than the runtime's own decoding in script.
+    // The program's WebAssembly is in the page as a data address (emscripten's wasmBinaryFile),
+    // gzip-compressed by web/pack_wasm.mjs: the browser decodes and unpacks it natively and compiles
+    // it as it comes.
     instantiateWasm(imports, receive) {
       fetch(wasmBinaryFile)
-        .then((response) => response.arrayBuffer())
-        .then((bytes) => WebAssembly.instantiate(bytes, imports))
+        .then((packed) => WebAssembly.instantiateStreaming(
+          new Response(packed.body.pipeThrough(new DecompressionStream('gzip')),
+                       {headers: {'Content-Type': 'application/wasm'}}), imports))
         .then(({instance, module}) => receive(instance, module), (error) => Module.onAbort(error));
       return {};
     },
