@@ -13,7 +13,8 @@ const page = readFileSync(path, 'latin1');
 const found = /"data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)"/.exec(page);
 const wasm = found ? Buffer.from(found[1], 'base64') : Buffer.alloc(0);
 if (wasm.length < 8 || wasm.readUInt32BE(0) !== 0x0061736d) {
-  console.error(`pack_wasm.mjs: ${path} holds no inlined WebAssembly (linked without -sSINGLE_FILE, or packed already).`);
+  console.error(`pack_wasm.mjs: ${path} holds no inlined WebAssembly `
+    + '(linked without -sSINGLE_FILE, or packed already).');
   process.exit(1);
 }
 const [start, end] = [found.index + 1 + kPrefix.length, found.index + found[0].length - 1];

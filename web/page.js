@@ -68,7 +68,9 @@
   // The shades as the PC's font draws them: two rows of eight pixels, repeated (1/4, 1/2, 3/4).
   const kShades = {'░': [0x22, 0x88], '▒': [0x55, 0xaa], '▓': [0xdd, 0x77]};
 
-  const cell = {width: 8, height: 16, font: '', baseline: 0, inset: 0, spacing: 0, line: 1, gap: 1, dot: 1, cursor: 2};
+  // The cell in device pixels, its font, and the measures of its lines, shade dots and cursor.
+  const cell = {width: 8, height: 16, font: '', baseline: 0, inset: 0, spacing: 0, line: 1, gap: 1, dot: 1,
+                cursor: 2};
   let shadePatterns = new Map();  // '<glyph><colour>' -> canvas pattern, for the cell size in use
   let glyphWidths = new Map();    // glyph -> its advance in the font in use, without the spacing
   // What the canvas shows, cell by cell: the byte and attribute drawn, whether the glyph is hidden by
@@ -121,10 +123,8 @@
         for (let at = index; at < index + length; ++at) text += glyphs[drawn[at] & 0xff];
         context.fillStyle = foreground;
         context.fillText(text, left + cell.inset, top + cell.baseline);
-      } else {
-        for (let at = index; at < index + length; ++at) {
-          if (!(drawn[at] & 0x10000)) drawGlyph(glyphs[drawn[at] & 0xff], colours[(drawn[at] >> 8) & 15], left + (at - index) * width, top);
-        }
+      } else if (!(key & 0x10000)) {  // any other glyph is a run of its own
+        drawGlyph(glyphs[key & 0xff], foreground, left, top);
       }
       for (let at = index; at < index + length; ++at) {
         if (!(drawn[at] & 0x20000)) continue;
@@ -238,9 +238,9 @@
     const width = Math.max(kSmallestCellWidth, 2 * Math.floor(Math.min(across, down / 2) / 2));
     const height = 2 * width;
     if (width !== cell.width || canvas.width !== 80 * width) {
-      Object.assign(cell, {width, height, line: Math.max(1, Math.round(width / 8)), dot: Math.max(1, Math.round(width / 8)),
-                           cursor: Math.max(1, Math.round(height / 16))});
-      cell.gap = cell.line;
+      // The PC's font is 8 pixels wide: one of its pixels is the width of a line and of a shade's dot.
+      const pixel = Math.max(1, Math.round(width / 8));
+      Object.assign(cell, {width, height, line: pixel, gap: pixel, dot: pixel, cursor: Math.max(1, Math.round(height / 16))});
       // The font's measure scales with its size: one measure gives the size, a second checks it.
       context.font = `100px ${kFontFamily}`;
       const unit = context.measureText('W');
@@ -536,7 +536,8 @@
   function openDisplay() {
     prepareDisplay();
     const palette = Module._hintview_palette() >> 2;
-    colours = Array.from(Module.HEAPU32.subarray(palette, palette + 16), (rgb) => '#' + rgb.toString(16).padStart(6, '0'));
+    colours = Array.from(Module.HEAPU32.subarray(palette, palette + 16),
+                         (rgb) => '#' + rgb.toString(16).padStart(6, '0'));
     const table = Module._hintview_glyphs() >> 2;
     glyphs = Array.from(Module.HEAPU32.subarray(table, table + 256), (code) => String.fromCodePoint(code));
     keyboard.addEventListener('keydown', keyEvent);
