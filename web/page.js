@@ -1,6 +1,6 @@
-// The page's half of the web platform (screen/web/web_platform.cpp): the terminal library that shows
-// the cells, the keyboard handed to the program's key mapping, the program's waits and end, and the
-// test hook window.hintview.
+// The page's half of the web platform (screen/web/web_platform.cpp): the display that draws the cells
+// on a canvas of its own, the keyboard handed to the program's key mapping, the program's waits and
+// end, and the test hook window.hintview.
 //
 // Idle is idle: while the program waits for a key nothing here runs until a key comes. The only timer
 // is the blink's, and it runs only while a blinking cell is in view.
@@ -9,14 +9,16 @@
   const kBlinkMilliseconds = 267;  // the PC's text blink: about 1.9 cycles a second
   const kModifierBits = {ctrl: 1, alt: 2, shift: 4, meta: 8};  // as web_platform.cpp reads them
   const kFontFamily = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, "Courier New", monospace';
-  const kSmallestFont = 6;
-  const kLargestFont = 64;
+  const kSmallestCellWidth = 4;  // device pixels
 
   const screenElement = document.getElementById('screen');
+  const canvas = document.getElementById('cells');
+  const keyboard = document.getElementById('keyboard');
   const endedLine = document.getElementById('ended');
   const againButton = document.getElementById('again');
   const screenText = document.getElementById('screen-text');
   const liveRegion = document.getElementById('spoken');
+  const context = canvas.getContext('2d', {alpha: false});
 
   const state = {
     cells: new Array(4000).fill(0),
@@ -28,36 +30,16 @@
     waiting: false,
   };
   let wakeProgram = null;      // resolves the program's wait for a key
-  let writesPending = 0;       // bytes handed to the library and not yet parsed
   let settledWaiters = [];
   let blinkTimer = null;
   let blinkHidden = false;
-  let term = null;
   let keydownTaken = false;    // the last keydown was the program's
-
-  const hex = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
-
-  function palette() {
-    const at = Module._hintview_palette() >> 2;
-    return Array.from(Module.HEAPU32.subarray(at, at + 16));
-  }
-
-  // The library's own colours play no part in the cells (they come in true colour); its theme is the
-  // same palette, so that nothing it draws by itself shows another colour.
-  function theme(colours) {
-    const ansi = [0, 4, 2, 6, 1, 5, 3, 7];  // ANSI colour n is PC colour ansi[n]
-    const names = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white'];
-    const result = {background: hex(colours[0]), foreground: hex(colours[7]), cursor: hex(colours[7]),
-                    cursorAccent: hex(colours[0])};
-    names.forEach((name, n) => {
-      result[name] = hex(colours[ansi[n]]);
-      result['bright' + name[0].toUpperCase() + name.slice(1)] = hex(colours[ansi[n] + 8]);
-    });
-    return result;
-  }
+  let drawPending = false;     // a present not drawn yet
+  let colours = [];            // the palette, '#rrggbb' by attribute number
+  let glyphs = [];             // the character of every byte, as the screen's code page has it
 
   function settledNow() {
-    return (state.waiting || state.ended) && writesPending === 0;
+    return (state.waiting || state.ended) && !drawPending;
   }
 
   function checkSettled() {
@@ -68,24 +50,286 @@
     waiters.forEach((resolve) => resolve(snapshot));
   }
 
-  function write(bytes) {
-    if (bytes.length === 0) return;
-    ++writesPending;
-    term.write(bytes, () => {
-      --writesPending;
-      if (writesPending === 0) speak();
-      checkSettled();
-    });
+  // ---- The display: 80x25 cells of a whole, even number of device pixels each way, drawn on a canvas.
+  // Backgrounds are rectangles; letters come from the system's monospace font; the box drawing, blocks
+  // and shades are drawn here as rectangles and pixel patterns, so that they fill the cell exactly
+  // and join their neighbours without a gap whatever the font.
+
+  // The arms of each box-drawing glyph, up, right, down, left: 0 none, 1 single line, 2 double line.
+  const kBoxArms = {
+    '│': '1010', '┤': '1011', '╡': '1012', '╢': '2021', '╖': '0021', '╕': '0012', '╣': '2022', '║': '2020',
+    '╗': '0022', '╝': '2002', '╜': '2001', '╛': '1002', '┐': '0011', '└': '1100', '┴': '1101', '┬': '0111',
+    '├': '1110', '─': '0101', '┼': '1111', '╞': '1210', '╟': '2120', '╚': '2200', '╔': '0220', '╩': '2202',
+    '╦': '0222', '╠': '2220', '═': '0202', '╬': '2222', '╧': '1202', '╨': '2101', '╤': '0212', '╥': '0121',
+    '╙': '2100', '╘': '1200', '╒': '0210', '╓': '0120', '╫': '2121', '╪': '1212', '┘': '1001', '┌': '0110',
+  };
+  // The block glyphs as the part of the cell they fill: left, top, width, height in halves.
+  const kBlocks = {'█': [0, 0, 2, 2], '▄': [0, 1, 2, 1], '▀': [0, 0, 2, 1], '▌': [0, 0, 1, 2], '▐': [1, 0, 1, 2]};
+  // The shades as the PC's font draws them: two rows of eight pixels, repeated (1/4, 1/2, 3/4).
+  const kShades = {'░': [0x22, 0x88], '▒': [0x55, 0xaa], '▓': [0xdd, 0x77]};
+
+  // The cell in device pixels, its font, and the measures of its lines, shade dots and cursor.
+  const cell = {width: 8, height: 16, font: '', baseline: 0, inset: 0, spacing: 0, line: 1, gap: 1, dot: 1,
+                cursor: 2};
+  let shadePatterns = new Map();  // '<glyph><colour>' -> canvas pattern, for the cell size in use
+  let glyphWidths = new Map();    // glyph -> its advance in the font in use, without the spacing
+  // What the canvas shows, cell by cell: the byte and attribute drawn, whether the glyph is hidden by
+  // the blink, whether the cursor is on it. The test hook reads the display from this record.
+  let drawn = [];
+
+  function drawnKey(index) {
+    const attribute = state.cells[2 * index + 1];
+    const hidden = blinkHidden && attribute >= 0x80;
+    const cursor = state.cursorVisible && index === (state.cursorRow - 1) * 80 + state.cursorColumn - 1;
+    return state.cells[2 * index] | (attribute << 8) | (hidden ? 0x10000 : 0) | (cursor ? 0x20000 : 0);
+  }
+
+  // Draws every cell whose byte, attribute, blink phase or cursor changed since it was last drawn:
+  // first the backgrounds, a run of cells of one colour at a time, then the glyphs, where a run of
+  // ASCII letters of one colour is one text whose letters are spaced a cell apart.
+  function draw() {
+    if (glyphs.length === 0) return;  // before the program's tables are there
+    const changed = [];
+    for (let index = 0; index < 2000; ++index) {
+      const key = drawnKey(index);
+      if (drawn[index] === key) continue;
+      drawn[index] = key;
+      changed.push(index);
+    }
+    const [width, height] = [cell.width, cell.height];
+    const runs = (same) => {
+      const result = [];
+      for (let i = 0; i < changed.length;) {
+        let j = i + 1;
+        while (j < changed.length && changed[j] === changed[j - 1] + 1 && changed[j] % 80 !== 0 &&
+               same(drawn[changed[i]], drawn[changed[j]])) ++j;
+        result.push([changed[i], j - i]);
+        i = j;
+      }
+      return result;
+    };
+    for (const [index, length] of runs((a, b) => ((a ^ b) & 0x7000) === 0)) {
+      context.fillStyle = colours[(drawn[index] >> 12) & 7];
+      context.fillRect((index % 80) * width, Math.floor(index / 80) * height, length * width, height);
+    }
+    const plain = (key) => !(key & 0x10000) && (key & 0xff) > 0x20 && (key & 0xff) < 0x7f;
+    const sameText = (a, b) => plain(a) && plain(b) && ((a ^ b) & 0xf00) === 0;
+    for (const [index, length] of runs(sameText)) {
+      const key = drawn[index];
+      const [left, top] = [(index % 80) * width, Math.floor(index / 80) * height];
+      const foreground = colours[(key >> 8) & 15];
+      if (plain(key)) {
+        let text = '';
+        for (let at = index; at < index + length; ++at) text += glyphs[drawn[at] & 0xff];
+        context.fillStyle = foreground;
+        context.fillText(text, left + cell.inset, top + cell.baseline);
+      } else if (!(key & 0x10000)) {  // any other glyph is a run of its own
+        drawGlyph(glyphs[key & 0xff], foreground, left, top);
+      }
+      for (let at = index; at < index + length; ++at) {
+        if (!(drawn[at] & 0x20000)) continue;
+        context.fillStyle = colours[(drawn[at] >> 8) & 15];
+        context.fillRect(left + (at - index) * width, top + height - 2 * cell.cursor, width, cell.cursor);
+      }
+    }
+  }
+
+  function drawGlyph(glyph, colour, left, top) {
+    if (glyph === ' ' || glyph === '\u00a0' || glyph === '\0') return;
+    const [width, height] = [cell.width, cell.height];
+    context.fillStyle = colour;
+    const block = kBlocks[glyph];
+    if (block) {
+      context.fillRect(left + block[0] * width / 2, top + block[1] * height / 2, block[2] * width / 2,
+                       block[3] * height / 2);
+    } else if (kShades[glyph]) {
+      context.fillStyle = shadePattern(glyph, colour);
+      context.fillRect(left, top, width, height);
+    } else if (kBoxArms[glyph]) {
+      drawBox(kBoxArms[glyph], left, top);
+    } else {
+      // Letters of other fonts than the cell's may be wider than the cell.
+      context.save();
+      context.beginPath();
+      context.rect(left, top, width, height);
+      context.clip();
+      context.fillText(glyph, left + (width - glyphWidth(glyph)) / 2, top + cell.baseline);
+      context.restore();
+    }
+  }
+
+  function glyphWidth(glyph) {
+    let measured = glyphWidths.get(glyph);
+    if (measured === undefined) {
+      context.letterSpacing = '0px';
+      measured = context.measureText(glyph).width;
+      context.letterSpacing = `${cell.spacing}px`;
+      glyphWidths.set(glyph, measured);
+    }
+    return measured;
+  }
+
+  // The pattern is anchored to the canvas, so that shaded cells side by side make one even texture.
+  function shadePattern(glyph, colour) {
+    const name = glyph + colour;
+    let pattern = shadePatterns.get(name);
+    if (pattern === undefined) {
+      const dot = cell.dot;
+      const tile = document.createElement('canvas');
+      tile.width = 8 * dot;
+      tile.height = 2 * dot;
+      const tileContext = tile.getContext('2d');
+      tileContext.fillStyle = colour;
+      kShades[glyph].forEach((bits, y) => {
+        for (let x = 0; x < 8; ++x) if (bits & (0x80 >> x)) tileContext.fillRect(x * dot, y * dot, dot, dot);
+      });
+      pattern = context.createPattern(tile, 'repeat');
+      shadePatterns.set(name, pattern);
+    }
+    return pattern;
+  }
+
+  // The lines of a box-drawing glyph from the cell's middle to its edges. A double line is two lines
+  // either side of the middle; where two double arms meet, each of their lines stops at the line of
+  // the other arm on its own side, which closes the corners outside and leaves them open inside.
+  function drawBox(arms, left, top) {
+    const [up, right, down, left_] = [...arms].map(Number);
+    const [width, height, line, gap] = [cell.width, cell.height, cell.line, cell.gap];
+    const middleX = left + Math.floor((width - line) / 2);
+    const middleY = top + Math.floor((height - line) / 2);
+    const across = right === 2 || left_ === 2 ? gap : 0;  // how far the horizontal lines lie off the middle
+    const along = up === 2 || down === 2 ? gap : 0;       // the same for the vertical lines
+    const offsets = (kind) => (kind === 2 ? [-gap, gap] : [0]);
+    // Where a line of an arm starts, counted from the middle towards the arm's end: 'side' is the arm
+    // across it on the line's side, 'through' whether the crossing arms go on both sides and 'back' the
+    // arm opposite.
+    const start = (kind, offset, before, after, back, spread) => {
+      if (kind === 2) return (offset < 0 ? before : after) ? spread : -spread;
+      return before && after && !back ? spread : -spread;
+    };
+    for (const [kind, towards, back] of [[right, 1, left_], [left_, -1, right]]) {
+      if (!kind) continue;
+      for (const offset of offsets(kind)) {
+        const from = start(kind, offset, up, down, back, along);
+        const y = middleY + offset;
+        if (towards > 0) context.fillRect(middleX + from, y, left + width - middleX - from, line);
+        else context.fillRect(left, y, middleX + line - from - left, line);
+      }
+    }
+    for (const [kind, towards, back] of [[down, 1, up], [up, -1, down]]) {
+      if (!kind) continue;
+      for (const offset of offsets(kind)) {
+        const from = start(kind, offset, left_, right, back, across);
+        const x = middleX + offset;
+        if (towards > 0) context.fillRect(x, middleY + from, line, top + height - middleY - from);
+        else context.fillRect(x, top, line, middleY + line - from - top);
+      }
+    }
+  }
+
+  // The largest cells that fit the window: twice as high as wide, as the PC's are on a 4:3 screen, an
+  // even number of device pixels each way so that the half blocks fall on whole pixels. The font is
+  // the largest whose letters fit a cell. The program never learns of it.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const space = room();
+    const across = Math.floor(space.width * ratio / 80);
+    const down = Math.floor(space.height * ratio / 25);
+    const width = Math.max(kSmallestCellWidth, 2 * Math.floor(Math.min(across, down / 2) / 2));
+    const height = 2 * width;
+    if (width !== cell.width || canvas.width !== 80 * width) {
+      // The PC's font is 8 pixels wide: one of its pixels is the width of a line and of a shade's dot.
+      const pixel = Math.max(1, Math.round(width / 8));
+      Object.assign(cell, {width, height, line: pixel, gap: pixel, dot: pixel, cursor: Math.max(1, Math.round(height / 16))});
+      // The font's measure scales with its size: one measure gives the size, a second checks it.
+      context.font = `100px ${kFontFamily}`;
+      const unit = context.measureText('W');
+      let size = Math.floor(Math.min(width * 100 / unit.width,
+                                     height * 100 / (unit.fontBoundingBoxAscent + unit.fontBoundingBoxDescent)));
+      for (;; --size) {
+        context.font = `${size}px ${kFontFamily}`;
+        const measure = context.measureText('W');
+        const tall = measure.fontBoundingBoxAscent + measure.fontBoundingBoxDescent;
+        if (size <= 4 || (measure.width <= width && tall <= height)) {
+          cell.baseline = Math.round((height - tall) / 2 + measure.fontBoundingBoxAscent);
+          cell.inset = (width - measure.width) / 2;
+          cell.spacing = width - measure.width;
+          break;
+        }
+      }
+      cell.font = context.font;
+      canvas.width = 80 * width;
+      canvas.height = 25 * height;
+      shadePatterns = new Map();
+      glyphWidths = new Map();
+      drawn = [];
+    }
+    canvas.style.width = `${80 * width / ratio}px`;
+    canvas.style.height = `${25 * height / ratio}px`;
+    // A canvas given a new size forgets its drawing state.
+    context.font = cell.font;
+    context.letterSpacing = `${cell.spacing}px`;
+    context.textBaseline = 'alphabetic';
+    alignToDevicePixels();
+    draw();
+  }
+
+  function room() {
+    const reserved = document.getElementById('keys').offsetHeight + endedLine.offsetHeight + 40;
+    return {width: window.innerWidth - 16, height: window.innerHeight - reserved};
+  }
+
+  // Centring can put the canvas between two device pixels, which blurs every glyph: the screen is
+  // moved back by the fraction.
+  function alignToDevicePixels() {
+    const ratio = window.devicePixelRatio || 1;
+    screenElement.style.left = screenElement.style.top = '0px';
+    const at = screenElement.getBoundingClientRect();
+    screenElement.style.left = `${Math.round(at.left * ratio) / ratio - at.left}px`;
+    screenElement.style.top = `${Math.round(at.top * ratio) / ratio - at.top}px`;
+  }
+
+  // What the program presents after a keystroke is drawn, and told to a screen reader, in a task of
+  // its own right after the keystroke's: a keystroke's task that leaves the page's rendering untouched
+  // lets the browser run the tasks queued behind it before its next frame, and the several presents
+  // of one keystroke cost one drawing. Other presents (the first screen, a timed one) are drawn at
+  // once. The program counts as settled once its screen is drawn.
+  const drawTask = new MessageChannel();
+  let drawPosted = false;
+  let afterKeystroke = false;  // a keystroke reached the program since the last drawing task
+  drawTask.port1.onmessage = () => {
+    drawPosted = false;
+    afterKeystroke = false;
+    drawNow();
+  };
+  function drawSoon() {
+    drawPending = true;
+    if (!afterKeystroke) {
+      drawNow();
+    } else if (!drawPosted) {
+      drawPosted = true;
+      drawTask.port2.postMessage(null);
+    }
+  }
+
+  function drawNow() {
+    if (!drawPending) return;
+    drawPending = false;
+    draw();
+    speak();
+    checkSettled();
   }
 
   // For a screen reader: the whole screen as text to read at leisure, and a live region that
-  // announces the lines that changed. The library's own screen-reader mode refreshes its tree from a
-  // timer after every update; this is done at once, with the update.
+  // announces the lines that changed.
   let spokenRows = [];
   function speak() {
-    const buffer = term.buffer.active;
     const rows = [];
-    for (let y = 0; y < 25; ++y) rows.push(buffer.getLine(buffer.viewportY + y).translateToString(true));
+    for (let y = 0; y < 25; ++y) {
+      let row = '';
+      for (let x = 0; x < 80; ++x) row += glyphs[state.cells[2 * (y * 80 + x)]];
+      rows.push(row.trimEnd());
+    }
     // Rows of nothing but drawing (blocks, lines, shades) are not announced.
     const changed = rows.filter((row, y) => row !== spokenRows[y] && /[\p{L}\p{N}]/u.test(row));
     spokenRows = rows;
@@ -101,7 +345,9 @@
     const at = Module._hintview_key_names(names.length);
     if (at === 0) return false;
     Module.HEAPU8.set(names, at);
-    return Module._hintview_key(at, at + encoder.encode(key).length + 1, modifiers) === 1;
+    const taken = Module._hintview_key(at, at + encoder.encode(key).length + 1, modifiers) === 1;
+    if (taken) afterKeystroke = true;
+    return taken;
   }
 
   function modifiersOf(event) {
@@ -110,15 +356,13 @@
   }
 
   // Every keydown goes to the program's mapping; what it takes is kept from the browser, the rest
-  // (reload, close, zoom, the developer tools) is the browser's. The library itself never sees a key.
+  // (reload, close, zoom, the developer tools) is the browser's.
   function keyEvent(event) {
-    if (event.type !== 'keydown') return false;
     keydownTaken = !event.isComposing && typeKey(event.key, event.code, modifiersOf(event));
     if (keydownTaken) {
       event.preventDefault();
       event.stopPropagation();
     }
-    return false;
   }
 
   // A phone's keyboard sends "Unidentified" keydowns and brings its text by input events instead; so
@@ -148,71 +392,17 @@
     event.target.value = '';
   }
 
-  // The largest font size whose 80x25 cells fit the window; the library keeps every cell a whole
-  // number of device pixels, so the glyphs stay crisp at any size. The program never learns of it.
-  // The size is found from the font's own measure, so that the library is given one size only: each
-  // size it is given costs it a glyph cache, filled while the page is idle.
-  function fontSizeFor(room) {
-    const context = document.createElement('canvas').getContext('2d');
-    context.font = `100px ${kFontFamily}`;
-    const metrics = context.measureText('W');
-    const width = metrics.width / 100;
-    const height = (metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent) / 100;
-    const size = Math.floor(Math.min(room.width / 80 / width, room.height / 25 / height));
-    return Math.max(kSmallestFont, Math.min(kLargestFont, size));
-  }
-
-  function room() {
-    const reserved = document.getElementById('keys').offsetHeight + endedLine.offsetHeight + 40;
-    return {width: window.innerWidth - 16, height: window.innerHeight - reserved};
-  }
-
-  // The cell the library draws at the font size set, in device pixels, as its canvas renderer works
-  // it out from the font's measure; each cell is made an even number of device pixels wide and high
-  // (a pixel of letter spacing or of line height where the font's is odd), so that the half blocks
-  // and the shades' patterns fall on whole pixels.
-  function evenCell() {
-    const ratio = window.devicePixelRatio || 1;
-    const measure = term._core._charSizeService;
-    const width = Math.floor(measure.width * ratio);
-    const height = Math.ceil(measure.height * ratio);
-    const spacing = width % 2;
-    const lineHeight = height % 2 === 0 ? 1 : (height + 1.5) / height;
-    if (term.options.letterSpacing !== spacing) term.options.letterSpacing = spacing;
-    if (term.options.lineHeight !== lineHeight) term.options.lineHeight = lineHeight;
-    return {width: (width + spacing) / ratio, height: Math.floor(height * lineHeight) / ratio};
-  }
-
-  function fit() {
-    const space = room();
-    for (let size = fontSizeFor(space); ; --size) {
-      if (term.options.fontSize !== size) term.options.fontSize = size;
-      const cell = evenCell();
-      if (size <= kSmallestFont || (cell.width * 80 <= space.width && cell.height * 25 <= space.height)) break;
-    }
-    alignToDevicePixels();
-  }
-
-  // Centring can put the canvas between two device pixels, which blurs every glyph: the screen is
-  // moved back by the fraction.
-  function alignToDevicePixels() {
-    const ratio = window.devicePixelRatio || 1;
-    screenElement.style.left = screenElement.style.top = '0px';
-    const at = screenElement.getBoundingClientRect();
-    screenElement.style.left = `${Math.round(at.left * ratio) / ratio - at.left}px`;
-    screenElement.style.top = `${Math.round(at.top * ratio) / ratio - at.top}px`;
-  }
-
   function setBlinkTimer(blinking) {
     if (blinking && blinkTimer === null && !state.ended) {
       blinkTimer = setInterval(() => {
         blinkHidden = !blinkHidden;
-        write(Module.UTF8ToString(Module._hintview_blink(blinkHidden ? 1 : 0)));
+        draw();
       }, kBlinkMilliseconds);
     } else if (!blinking && blinkTimer !== null) {
       clearInterval(blinkTimer);
       blinkTimer = null;
       blinkHidden = false;
+      drawSoon();
     }
   }
 
@@ -220,19 +410,24 @@
     state.ended = false;
     state.exitStatus = null;
     endedLine.hidden = true;
-    term.focus();
+    keyboard.focus();
     Module.ccall('hintview_run', null, [], [], {async: true});
+  }
+
+  function hasBlinkingCells(cells) {
+    for (let at = 1; at < 4000; at += 2) if (cells[at] >= 0x80) return true;
+    return false;
   }
 
   // What the program calls (web_platform.cpp).
   const page = {
-    present(bytes, cells, row, column, visible, blinking) {
+    present(cells, row, column, visible) {
       state.cells = Array.from(cells);
       state.cursorRow = row;
       state.cursorColumn = column;
       state.cursorVisible = visible;
-      write(bytes);
-      setBlinkTimer(blinking);
+      setBlinkTimer(hasBlinkingCells(cells));
+      drawSoon();
     },
     waitForKey() {
       if (performance.getEntriesByName('hintview-first-wait').length === 0) performance.mark('hintview-first-wait');
@@ -264,7 +459,6 @@
       }
     },
     ended(status) {
-      if (blinkHidden) write(Module.UTF8ToString(Module._hintview_blink(0)));
       setBlinkTimer(false);
       state.ended = true;
       state.exitStatus = status;
@@ -287,38 +481,23 @@
     };
   }
 
-  function colourOf(cell, foreground) {
-    const isRgb = foreground ? cell.isFgRGB() : cell.isBgRGB();
-    const isDefault = foreground ? cell.isFgDefault() : cell.isBgDefault();
-    const value = foreground ? cell.getFgColor() : cell.getBgColor();
-    const colours = theme(palette());
-    if (isRgb) return hex(value);
-    if (isDefault) return foreground ? colours.foreground : colours.background;
-    const ansi = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white'];
-    const name = ansi[value % 8];
-    return value >= 8 ? colours['bright' + name[0].toUpperCase() + name.slice(1)] : colours[name];
-  }
-
-  // The cells as the library holds them for display, once it has taken every update written.
+  // The cells as the canvas shows them, from the display's record of what it drew, and the place of
+  // the 80x25 cells in CSS pixels.
   function display() {
-    return new Promise((resolve) => term.write('', () => resolve(displayedCells())));
-  }
-
-  function displayedCells() {
-    const buffer = term.buffer.active;
-    const cell = buffer.getNullCell();
+    drawNow();
     const rows = [];
     for (let y = 0; y < 25; ++y) {
-      const line = buffer.getLine(buffer.viewportY + y);
       const row = [];
       for (let x = 0; x < 80; ++x) {
-        line.getCell(x, cell);
-        row.push({char: cell.getChars() || ' ', fg: colourOf(cell, true), bg: colourOf(cell, false),
-                  blink: cell.isBlink() !== 0});
+        const key = drawn[y * 80 + x] ?? 0;
+        const attribute = (key >> 8) & 0xff;
+        row.push({char: glyphs[key & 0xff], fg: colours[attribute & 15], bg: colours[(attribute >> 4) & 7],
+                  blink: attribute >= 0x80, hidden: (key & 0x10000) !== 0, cursor: (key & 0x20000) !== 0});
       }
       rows.push(row);
     }
-    return {rows};
+    const box = canvas.getBoundingClientRect();
+    return Promise.resolve({rows, box: {left: box.left, top: box.top, width: box.width, height: box.height}});
   }
 
   window.hintview = {
@@ -335,41 +514,58 @@
     },
   };
 
-  function openTerminal() {
-    term = new Terminal({
-      cols: 80,
-      rows: 25,
-      scrollback: 0,
-      cursorBlink: false,
-      cursorStyle: 'underline',
-      cursorInactiveStyle: 'underline',
-      customGlyphs: true,
-      drawBoldTextInBrightColors: false,
-      minimumContrastRatio: 1,
-      fontFamily: kFontFamily,
-      fontSize: fontSizeFor(room()),
-      theme: theme(palette()),
-    });
-    term.attachCustomKeyEventHandler(keyEvent);
-    term.open(screenElement);
-    // The size is settled before the canvas renderer comes, which makes a glyph cache for each size.
+  // The display's own start runs while the browser compiles the program: the cells fitted to the
+  // window and the font measured; and, as a canvas without alpha starts black, drawing in black (the
+  // letters, then the whole canvas) changes nothing in sight but gets the canvas' memory and the
+  // font's letters ready for the first screen.
+  let prepared = false;
+  function prepareDisplay() {
+    if (prepared) return;
+    prepared = true;
     fit();
-    term.loadAddon(new CanvasAddon.CanvasAddon());
-    term.textarea.addEventListener('input', inputEvent);
-    term.textarea.addEventListener('compositionend', compositionEnd);
-    // A tap focuses the library's hidden text field, which brings up a phone's keyboard.
-    screenElement.addEventListener('pointerdown', () => term.focus());
-    screenElement.addEventListener('click', () => term.focus());
+    let letters = '';
+    for (let code = 0x21; code < 0x7f; ++code) letters += String.fromCharCode(code);
+    context.fillStyle = '#000';
+    context.fillText(letters, 0, cell.baseline);
+    context.fillRect(0, 0, canvas.width, canvas.height);
+  }
+  const prepareTask = new MessageChannel();
+  prepareTask.port1.onmessage = () => prepareDisplay();
+  prepareTask.port2.postMessage(null);
+
+  function openDisplay() {
+    prepareDisplay();
+    const palette = Module._hintview_palette() >> 2;
+    colours = Array.from(Module.HEAPU32.subarray(palette, palette + 16),
+                         (rgb) => '#' + rgb.toString(16).padStart(6, '0'));
+    const table = Module._hintview_glyphs() >> 2;
+    glyphs = Array.from(Module.HEAPU32.subarray(table, table + 256), (code) => String.fromCodePoint(code));
+    keyboard.addEventListener('keydown', keyEvent);
+    keyboard.addEventListener('input', inputEvent);
+    keyboard.addEventListener('compositionend', compositionEnd);
+    // A tap focuses the hidden text field, which brings up a phone's keyboard.
+    screenElement.addEventListener('pointerdown', () => keyboard.focus());
+    screenElement.addEventListener('click', () => keyboard.focus());
     againButton.addEventListener('click', () => window.hintview.restart());
     window.addEventListener('resize', fit);
-    alignToDevicePixels();
   }
 
   window.Module = {
     hintviewPage: page,
+    // The program's WebAssembly is in the page as a data address (emscripten's wasmBinaryFile),
+    // gzip-compressed by web/pack_wasm.mjs: the browser decodes and unpacks it natively and compiles
+    // it as it comes.
+    instantiateWasm(imports, receive) {
+      fetch(wasmBinaryFile)
+        .then((packed) => WebAssembly.instantiateStreaming(
+          new Response(packed.body.pipeThrough(new DecompressionStream('gzip')),
+                       {headers: {'Content-Type': 'application/wasm'}}), imports))
+        .then(({instance, module}) => receive(instance, module), (error) => Module.onAbort(error));
+      return {};
+    },
     postRun: [() => {
       performance.mark('hintview-runtime-ready');
-      openTerminal();
+      openDisplay();
       performance.mark('hintview-terminal-open');
       startRun();
     }],

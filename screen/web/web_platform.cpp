@@ -2,14 +2,16 @@
 
 #include <emscripten.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <exception>
 #include <optional>
 #include <string>
 
+#include "screen/cp437.h"
 #include "screen/web/browser_keys.h"
-#include "screen/web/xterm_feed.h"
+#include "screen/web/xterm_feed.h"  // the palette
 
 namespace {
 
@@ -17,11 +19,9 @@ namespace {
 constexpr int kCtrlBit = 1, kAltBit = 2, kShiftBit = 4, kMetaBit = 8;
 
 // The page's side (web/page.js puts these functions on Module.hintviewPage).
-EM_JS(void, pagePresent,
-      (const char* bytes, int length, const std::uint8_t* cells, int row, int column, int visible, int blinking), {
-        Module.hintviewPage.present(HEAPU8.slice(bytes, bytes + length), HEAPU8.slice(cells, cells + 4000), row,
-                                    column, visible != 0, blinking != 0);
-      });
+EM_JS(void, pagePresent, (const std::uint8_t* cells, int row, int column, int visible), {
+  Module.hintviewPage.present(HEAPU8.slice(cells, cells + 4000), row, column, visible != 0);
+});
 EM_JS(void, pageBell, (), { Module.hintviewPage.bell(); });
 EM_JS(void, pageWake, (), { Module.hintviewPage.wake(); });
 EM_JS(void, pageEnded, (int status), { Module.hintviewPage.ended(status); });
@@ -30,9 +30,7 @@ EM_ASYNC_JS(void, pageWaitForKey, (), { await Module.hintviewPage.waitForKey(); 
 class WebPlatform final : public Platform {
  public:
   void present(const ScreenUpdate& update) override {
-    const std::string bytes = feed_.render(update);
-    pagePresent(bytes.data(), static_cast<int>(bytes.size()), update.cells.data(), update.cursorRow,
-                update.cursorColumn, update.cursorVisible ? 1 : 0, feed_.hasBlinkingCells() ? 1 : 0);
+    pagePresent(update.cells.data(), update.cursorRow, update.cursorColumn, update.cursorVisible ? 1 : 0);
   }
 
   std::optional<Key> takeKey() override {
@@ -74,17 +72,13 @@ class WebPlatform final : public Platform {
     return true;
   }
 
-  std::string blinkPhase(bool hidden) { return feed_.renderBlinkPhase(hidden); }
-
  private:
-  XtermFeed feed_;
   std::deque<Key> keys_;
   bool break_ = false;
 };
 
 Program servedProgram = nullptr;
 WebPlatform* activePlatform = nullptr;  // while a program runs
-std::string blinkBytes;  // the last blink phase, read by the page
 
 }  // namespace
 
@@ -107,12 +101,6 @@ EMSCRIPTEN_KEEPALIVE int hintview_key(const char* key, const char* code, int mod
   return activePlatform->keystroke(event) ? 1 : 0;
 }
 
-// The bytes that show the blinking cells in the given phase; empty once the program has ended.
-EMSCRIPTEN_KEEPALIVE const char* hintview_blink(int hidden) {
-  blinkBytes = activePlatform != nullptr ? activePlatform->blinkPhase(hidden != 0) : std::string();
-  return blinkBytes.c_str();
-}
-
 // Runs the program once, to its end; the page awaits it (the program's waits suspend it).
 EMSCRIPTEN_KEEPALIVE void hintview_run() {
   if (activePlatform != nullptr || servedProgram == nullptr) return;
@@ -124,9 +112,20 @@ EMSCRIPTEN_KEEPALIVE void hintview_run() {
   } catch (const std::exception& error) {
     emscripten_log(EM_LOG_ERROR, "hintview: %s", error.what());
   }
-  pageEnded(status);  // while the display can still be asked for the blink's last phase
+  pageEnded(status);
   activePlatform = nullptr;
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* hintview_palette() { return pagePalette().data(); }
+
+// The Unicode glyph of every character byte, by byte: the page draws and reads out the cells with
+// the screen's own code page 437.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* hintview_glyphs() {
+  static const std::array<std::uint32_t, 256> glyphs = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) table[byte] = cp437Glyph(static_cast<std::uint8_t>(byte));
+    return table;
+  }();
+  return glyphs.data();
+}
 }

@@ -1,6 +1,7 @@
-// The web page behind the emulated text screen: the cells shown through the page's terminal library
-// (xterm_feed.h), keys from the browser's keyboard (browser_keys.h), the break key, the bell, and the
-// program's end. Built with emscripten only; the page's script (web/page.js) is its other half.
+// The web page behind the emulated text screen: the cells handed to the page, which draws them on a
+// canvas of its own in the one palette (pagePalette) with the screen's glyphs (hintview_glyphs); keys
+// from the browser's keyboard (browser_keys.h), the break key, the bell, and the program's end.
+// Built with emscripten only; the page's script (web/page.js) is its other half.
 //
 // The program's blocking wait for a key is an awaited promise (Asyncify): while it waits, the page
 // runs no timer, no polling and no animation loop. The page's keydown handler hands each keystroke

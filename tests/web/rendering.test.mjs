@@ -1,6 +1,6 @@
 // The glyphs and colours as the page displays them: a page built with a chart of every character byte
 // and every attribute byte as its first picture shows each cell's code page 437 glyph in the PC
-// palette's colours, blinking where bit 7 says so (read from the display library's buffer); and its
+// palette's colours, blinking where bit 7 says so (read from the display's record, display()); and its
 // blocks, shades and box drawing are drawn exactly, in the palette's very colours, joined at the cells'
 // edges, at a whole number of pixels a cell, and blinking cells show and hide their glyphs in turn (read
 // from screenshots' pixels).

@@ -51,15 +51,11 @@ export function pictureCells(name) {
   return [...bytes.subarray(7, 4007)];
 }
 
-// The 80x25 cell area's rectangle in CSS pixels (the display's own word for it when it gives one),
-// with the window's size.
-export function screenBox(page) {
-  return page.evaluate(`(async () => {
-    const display = await window.hintview.display();
-    const r = display.box ?? document.querySelector('.xterm-screen').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height,
-      windowWidth: innerWidth, windowHeight: innerHeight };
-  })()`);
+// The 80x25 cell area's rectangle in CSS pixels, as the page's display() gives it.
+export async function screenBox(page) {
+  const { box } = await page.display();
+  if (!box) throw new Error('display() gives no box: the cells\' place on the page is unknown');
+  return box;
 }
 
 // Builds a page of its own that embeds `pictures` ({file name: bytes}) in place of the shipped
