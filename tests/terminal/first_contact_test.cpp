@@ -132,7 +132,8 @@ TEST(FirstContact, PromptComesBelowAPictureOnEveryWayOut) {
       {"the break key", "\x03", 0},
       {"SIGTERM", "", SIGTERM},
       {"SIGHUP", "", SIGHUP},
-      {"a crash", "", SIGSEGV},
+      // An abort: the sanitizers take SIGSEGV for their own report, and leave SIGABRT to the program.
+      {"a crash", "", SIGABRT},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
