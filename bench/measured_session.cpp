@@ -18,7 +18,7 @@ double millisecondsBetween(Clock::time_point from, Clock::time_point to) {
 }  // namespace
 
 MeasuredSession::MeasuredSession(const PtyOptions& options, const Drawn& drawn, Duration quiet)
-    : quiet_(quiet), started_(Clock::now()), startedAt_(std::chrono::system_clock::now()), terminal_(options) {
+    : quiet_(quiet), startedAt_(std::chrono::system_clock::now()), terminal_(options) {
   const Cells blank = snapshot();
   if (!terminal_.waitUntil([&] { return drawn(terminal_); }, Duration(10000))) {
     throw std::runtime_error("the first screen of " + options.program + " never came; it showed:\n" +
@@ -28,7 +28,9 @@ MeasuredSession::MeasuredSession(const PtyOptions& options, const Drawn& drawn, 
   if (const auto more = settle()) last = *more;
   startup_.key = "(start)";
   startup_.sentAt = startedAt_;
-  startup_.latencyMs = millisecondsBetween(started_, last);
+  // From the program's release to exec, for the viewer and less alike: the harness's own fork and its
+  // look for the foreground job are not the program's start.
+  startup_.latencyMs = millisecondsBetween(terminal_.released(), last);
   startup_.bytes = terminal_.bytesReceived();
   startup_.chunks = terminal_.chunksReceived();
   startup_.output = terminal_.output();

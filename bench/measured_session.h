@@ -68,7 +68,6 @@ class MeasuredSession {
   KeyUpdate measureKey(std::string_view key, bool last);
 
   Duration quiet_;
-  std::chrono::steady_clock::time_point started_;  // before terminal_, so that the start counts the exec
   std::chrono::system_clock::time_point startedAt_;
   PtyTerminal terminal_;
   KeyUpdate startup_;

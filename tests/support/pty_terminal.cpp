@@ -228,6 +228,7 @@ PtyTerminal::PtyTerminal(const PtyOptions& options) : rows_(options.rows), colum
       poll(nullptr, 0, pauseMs);
     }
   }
+  released_ = Clock::now();
   [[maybe_unused]] const auto toProgram = write(go[1], "g", 1);
   close(go[1]);
 }

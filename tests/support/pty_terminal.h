@@ -93,6 +93,9 @@ class PtyTerminal {
   // were before the program started.
   termios modes() const;
   const termios& modesAtStart() const { return modesAtStart_; }
+  // When the program was let go to exec, once it was the terminal's foreground job: where its own
+  // start begins, without the harness's fork and its look for the job.
+  std::chrono::steady_clock::time_point released() const { return released_; }
   // Writes `bytes` to the terminal as another program would (a shell while this one is stopped).
   void writeAsAnotherProgram(std::string_view bytes);
   // Takes the terminal away, as when the window is closed: the program's side hangs up. Nothing can
@@ -150,6 +153,7 @@ class PtyTerminal {
   bool outputClosed_ = false;
   std::optional<int> status_;
   termios modesAtStart_{};
+  std::chrono::steady_clock::time_point released_{};
   std::size_t bytes_ = 0;
   std::size_t chunks_ = 0;
   std::string output_;
