@@ -515,19 +515,14 @@
   };
 
   // The display's own start runs while the browser compiles the program: the cells fitted to the
-  // window and the font measured; and, as a canvas without alpha starts black, drawing in black (the
-  // letters, then the whole canvas) changes nothing in sight but gets the canvas' memory and the
-  // font's letters ready for the first screen.
+  // window and the font measured. Nothing is drawn before the program's first screen: a canvas drawn
+  // on, even in black on its own black, is painted and handed to the compositor in the frame that
+  // comes before the program is ready, which holds up the program's start by more than it saves.
   let prepared = false;
   function prepareDisplay() {
     if (prepared) return;
     prepared = true;
     fit();
-    let letters = '';
-    for (let code = 0x21; code < 0x7f; ++code) letters += String.fromCharCode(code);
-    context.fillStyle = '#000';
-    context.fillText(letters, 0, cell.baseline);
-    context.fillRect(0, 0, canvas.width, canvas.height);
   }
   const prepareTask = new MessageChannel();
   prepareTask.port1.onmessage = () => prepareDisplay();
