@@ -21,7 +21,7 @@
   const context = canvas.getContext('2d', {alpha: false});
 
   const state = {
-    cells: new Array(4000).fill(0),
+    cells: new Uint8Array(4000),  // the program's own copy of its screen memory
     cursorRow: 1,
     cursorColumn: 1,
     cursorVisible: false,
@@ -113,7 +113,9 @@
       context.fillRect((index % 80) * width, Math.floor(index / 80) * height, length * width, height);
     }
     const plain = (key) => !(key & 0x10000) && (key & 0xff) > 0x20 && (key & 0xff) < 0x7f;
-    const sameText = (a, b) => plain(a) && plain(b) && ((a ^ b) & 0xf00) === 0;
+    // A blank without the cursor shows nothing of its colour: it may join any run of text.
+    const blank = (key) => (key & 0xff) === 0x20 && !(key & 0x20000);
+    const sameText = (a, b) => plain(a) && (blank(b) || plain(b) && ((a ^ b) & 0xf00) === 0);
     for (const [index, length] of runs(sameText)) {
       const key = drawn[index];
       const [left, top] = [(index % 80) * width, Math.floor(index / 80) * height];
@@ -422,7 +424,7 @@
   // What the program calls (web_platform.cpp).
   const page = {
     present(cells, row, column, visible) {
-      state.cells = Array.from(cells);
+      state.cells = cells;
       state.cursorRow = row;
       state.cursorColumn = column;
       state.cursorVisible = visible;
@@ -471,7 +473,7 @@
 
   function screen() {
     return {
-      cells: state.cells.slice(),
+      cells: Array.from(state.cells),
       cursorRow: state.cursorRow,
       cursorColumn: state.cursorColumn,
       cursorVisible: state.cursorVisible,
