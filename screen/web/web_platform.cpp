@@ -116,9 +116,9 @@ void serveOnWeb(Program program, std::span<const WebFile> files) {
 }
 
 // The system calls of the C library for files, over the page's files alone. Defined here, they take
-// the place of emscripten's file system in JavaScript, whose setup would cost the page's start more
-// than the program's whole run to its first screen. Each returns what the kernel's would: a negative
-// errno, or the WASI error number for the fd_ calls.
+// the place of emscripten's file system in JavaScript, whose setup and 48 KB of script held up the
+// page's start by milliseconds. Each returns what the kernel's would: a negative errno, or the WASI
+// error number for the fd_ calls.
 extern "C" {
 
 long __syscall_open(long path, long flags, ...) {
