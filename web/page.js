@@ -21,7 +21,7 @@
   const context = canvas.getContext('2d', {alpha: false});
 
   const state = {
-    cells: new Array(4000).fill(0),
+    cells: new Uint8Array(4000),  // the program's own copy of its screen memory
     cursorRow: 1,
     cursorColumn: 1,
     cursorVisible: false,
@@ -113,7 +113,9 @@
       context.fillRect((index % 80) * width, Math.floor(index / 80) * height, length * width, height);
     }
     const plain = (key) => !(key & 0x10000) && (key & 0xff) > 0x20 && (key & 0xff) < 0x7f;
-    const sameText = (a, b) => plain(a) && plain(b) && ((a ^ b) & 0xf00) === 0;
+    // A blank without the cursor shows nothing of its colour: it may join any run of text.
+    const blank = (key) => (key & 0xff) === 0x20 && !(key & 0x20000);
+    const sameText = (a, b) => plain(a) && (blank(b) || plain(b) && ((a ^ b) & 0xf00) === 0);
     for (const [index, length] of runs(sameText)) {
       const key = drawn[index];
       const [left, top] = [(index % 80) * width, Math.floor(index / 80) * height];
@@ -422,7 +424,7 @@
   // What the program calls (web_platform.cpp).
   const page = {
     present(cells, row, column, visible) {
-      state.cells = Array.from(cells);
+      state.cells = cells;
       state.cursorRow = row;
       state.cursorColumn = column;
       state.cursorVisible = visible;
@@ -471,7 +473,7 @@
 
   function screen() {
     return {
-      cells: state.cells.slice(),
+      cells: Array.from(state.cells),
       cursorRow: state.cursorRow,
       cursorColumn: state.cursorColumn,
       cursorVisible: state.cursorVisible,
@@ -515,19 +517,14 @@
   };
 
   // The display's own start runs while the browser compiles the program: the cells fitted to the
-  // window and the font measured; and, as a canvas without alpha starts black, drawing in black (the
-  // letters, then the whole canvas) changes nothing in sight but gets the canvas' memory and the
-  // font's letters ready for the first screen.
+  // window and the font measured. Nothing is drawn before the program's first screen: a canvas drawn
+  // on, even in black on its own black, is painted and handed to the compositor in the frame that
+  // comes before the program is ready, which holds up the program's start by more than it saves.
   let prepared = false;
   function prepareDisplay() {
     if (prepared) return;
     prepared = true;
     fit();
-    let letters = '';
-    for (let code = 0x21; code < 0x7f; ++code) letters += String.fromCharCode(code);
-    context.fillStyle = '#000';
-    context.fillText(letters, 0, cell.baseline);
-    context.fillRect(0, 0, canvas.width, canvas.height);
   }
   const prepareTask = new MessageChannel();
   prepareTask.port1.onmessage = () => prepareDisplay();

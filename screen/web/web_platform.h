@@ -8,9 +8,22 @@
 // to hintview_key, which queues the key or notes the break and resolves the promise.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
 #include "screen/run_program.h"
+
+// A file of the page's own, which the program opens, reads and closes by name as it would on a disk
+// ("name" or "/name"): the page has no disk, and its files are all it has.
+struct WebFile {
+  const char* name;
+  const std::uint8_t* bytes;
+  std::size_t size;
+};
 
 // Hands `program` to the page and returns at once: the page runs it as soon as it is loaded, and
 // afresh each time the player starts it again after its end. While a run lasts, the last screen
 // presented stays in view; when it ends, the page offers to start again.
-void serveOnWeb(Program program);
+// `files` stay the program's only files for as long as the page lives.
+void serveOnWeb(Program program, std::span<const WebFile> files);
