@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "screen/cp437.h"
+#include "screen/pc_palette.h"
 #include "screen/web/browser_keys.h"
-#include "screen/web/xterm_feed.h"  // the palette
 
 namespace {
 
@@ -207,7 +207,18 @@ EMSCRIPTEN_KEEPALIVE void hintview_run() {
   activePlatform = nullptr;
 }
 
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* hintview_palette() { return pagePalette().data(); }
+// The PC palette (pc_palette.h) as 0xRRGGBB, the form the page reads.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* hintview_palette() {
+  static const std::array<std::uint32_t, 16> palette = [] {
+    std::array<std::uint32_t, 16> rgb{};
+    for (std::size_t i = 0; i < rgb.size(); ++i) {
+      const PcColour& colour = kPcPalette[i];
+      rgb[i] = (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
+    }
+    return rgb;
+  }();
+  return palette.data();
+}
 
 // The Unicode glyph of every character byte, by byte: the page draws and reads out the cells with
 // the screen's own code page 437.
