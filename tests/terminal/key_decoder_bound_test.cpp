@@ -6,22 +6,9 @@
 #include <vector>
 
 #include "screen/terminal/key_decoder.h"
+#include "terminal/key_decoder_support.h"
 
 namespace {
-
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-std::string show(const std::vector<Key>& keys) {
-  std::string out;
-  char buffer[16];
-  for (const Key& key : keys) {
-    std::snprintf(buffer, sizeof buffer, "%s%02X:%02X", out.empty() ? "" : " ", key.code, key.scan);
-    out += buffer;
-  }
-  return out;
-}
 
 const std::string kRunaway = "\x1b[" + std::string(40'000, '1');
 

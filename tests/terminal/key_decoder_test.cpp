@@ -8,25 +8,11 @@
 #include <vector>
 
 #include "screen/terminal/escape_wait.h"
+#include "terminal/key_decoder_support.h"
 
 namespace {
 
 constexpr std::uint8_t kNoErase = 0x7F;
-
-// Keys printed as the program's pollKey would give them, so that failures read well.
-std::string show(const std::vector<Key>& keys) {
-  std::string out;
-  char buffer[16];
-  for (const Key& key : keys) {
-    std::snprintf(buffer, sizeof buffer, "%s%02X:%02X", out.empty() ? "" : " ", key.code, key.scan);
-    out += buffer;
-  }
-  return out;
-}
-
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 KeyDecoder decoder(std::vector<KeySequence> extra = {}, std::uint8_t erase = kNoErase, bool utf8 = true) {
   std::vector<KeySequence> table = std::move(extra);
