@@ -86,29 +86,38 @@
 
   // Draws every cell whose byte, attribute, blink phase or cursor changed since it was last drawn:
   // first the backgrounds, a run of cells of one colour at a time, then the glyphs, where a run of
-  // ASCII letters of one colour is one text whose letters are spaced a cell apart.
+  // ASCII letters of one colour is one text whose letters are spaced a cell apart. A canvas given its
+  // size is black, so a cell never drawn on it needs no black background.
   function draw() {
     if (glyphs.length === 0) return;  // before the program's tables are there
-    const changed = [];
+    const changed = [], painted = [];
     for (let index = 0; index < 2000; ++index) {
       const key = drawnKey(index);
-      if (drawn[index] === key) continue;
+      const before = drawn[index];
+      if (before === key) continue;
       drawn[index] = key;
       changed.push(index);
+      if (before !== undefined || (key & 0x7000) !== 0) painted.push(index);
     }
     const [width, height] = [cell.width, cell.height];
-    const runs = (same) => {
+    // Runs of cells side by side on one row for which `same` holds of the first and each other; a
+    // cell for which `skip` holds starts none.
+    const runs = (cells, same, skip = () => false) => {
       const result = [];
-      for (let i = 0; i < changed.length;) {
+      for (let i = 0; i < cells.length;) {
+        if (skip(drawn[cells[i]])) {
+          ++i;
+          continue;
+        }
         let j = i + 1;
-        while (j < changed.length && changed[j] === changed[j - 1] + 1 && changed[j] % 80 !== 0 &&
-               same(drawn[changed[i]], drawn[changed[j]])) ++j;
-        result.push([changed[i], j - i]);
+        while (j < cells.length && cells[j] === cells[j - 1] + 1 && cells[j] % 80 !== 0 &&
+               same(drawn[cells[i]], drawn[cells[j]])) ++j;
+        result.push([cells[i], j - i]);
         i = j;
       }
       return result;
     };
-    for (const [index, length] of runs((a, b) => ((a ^ b) & 0x7000) === 0)) {
+    for (const [index, length] of runs(painted, (a, b) => ((a ^ b) & 0x7000) === 0)) {
       context.fillStyle = colours[(drawn[index] >> 12) & 7];
       context.fillRect((index % 80) * width, Math.floor(index / 80) * height, length * width, height);
     }
@@ -116,7 +125,7 @@
     // A blank without the cursor shows nothing of its colour: it may join any run of text.
     const blank = (key) => (key & 0xff) === 0x20 && !(key & 0x20000);
     const sameText = (a, b) => plain(a) && (blank(b) || plain(b) && ((a ^ b) & 0xf00) === 0);
-    for (const [index, length] of runs(sameText)) {
+    for (const [index, length] of runs(changed, sameText, blank)) {
       const key = drawn[index];
       const [left, top] = [(index % 80) * width, Math.floor(index / 80) * height];
       const foreground = colours[(key >> 8) & 15];
@@ -124,7 +133,7 @@
         let text = '';
         for (let at = index; at < index + length; ++at) text += glyphs[drawn[at] & 0xff];
         context.fillStyle = foreground;
-        context.fillText(text, left + cell.inset, top + cell.baseline);
+        context.fillText(text.trimEnd(), left + cell.inset, top + cell.baseline);
       } else if (!(key & 0x10000)) {  // any other glyph is a run of its own
         drawGlyph(glyphs[key & 0xff], foreground, left, top);
       }
@@ -318,8 +327,25 @@
     if (!drawPending) return;
     drawPending = false;
     draw();
-    speak();
+    afterNextFrame(speak);
     checkSettled();
+  }
+
+  // What the sight of a screen does not wait for (the text for a screen reader, the focus on load)
+  // is done in a task of its own once the next frame has been drawn.
+  const laterTask = new MessageChannel();
+  let laterJobs = null;
+  laterTask.port1.onmessage = () => {
+    const jobs = laterJobs;
+    laterJobs = null;
+    jobs.forEach((job) => job());
+  };
+  function afterNextFrame(job) {
+    if (laterJobs === null) {
+      laterJobs = new Set();
+      requestAnimationFrame(() => laterTask.port2.postMessage(null));
+    }
+    laterJobs.add(job);
   }
 
   // For a screen reader: the whole screen as text to read at leisure, and a live region that
@@ -408,11 +434,12 @@
     }
   }
 
-  function startRun() {
+  function startRun({onLoad = false} = {}) {
     state.ended = false;
     state.exitStatus = null;
     endedLine.hidden = true;
-    keyboard.focus();
+    if (onLoad) afterNextFrame(() => keyboard.focus());
+    else keyboard.focus();
     Module.ccall('hintview_run', null, [], [], {async: true});
   }
 
@@ -537,7 +564,8 @@
                          (rgb) => '#' + rgb.toString(16).padStart(6, '0'));
     const table = Module._hintview_glyphs() >> 2;
     glyphs = Array.from(Module.HEAPU32.subarray(table, table + 256), (code) => String.fromCodePoint(code));
-    keyboard.addEventListener('keydown', keyEvent);
+    // Keys are taken wherever the focus is, so that none typed before the field has the focus is lost.
+    window.addEventListener('keydown', keyEvent);
     keyboard.addEventListener('input', inputEvent);
     keyboard.addEventListener('compositionend', compositionEnd);
     // A tap focuses the hidden text field, which brings up a phone's keyboard.
@@ -549,22 +577,28 @@
 
   window.Module = {
     hintviewPage: page,
-    // The program's WebAssembly is in the page as a data address (emscripten's wasmBinaryFile),
-    // gzip-compressed by web/pack_wasm.mjs: the browser decodes and unpacks it natively and compiles
-    // it as it comes.
+    // The program's WebAssembly is in the page as base64 (web/pack_wasm.mjs), compiled at once: the
+    // program then draws its first screen before the page is first shown.
     instantiateWasm(imports, receive) {
-      fetch(wasmBinaryFile)
-        .then((packed) => WebAssembly.instantiateStreaming(
-          new Response(packed.body.pipeThrough(new DecompressionStream('gzip')),
-                       {headers: {'Content-Type': 'application/wasm'}}), imports))
-        .then(({instance, module}) => receive(instance, module), (error) => Module.onAbort(error));
-      return {};
+      const text = document.getElementById('program').text;
+      let bytes;
+      if (Uint8Array.fromBase64) {
+        bytes = Uint8Array.fromBase64(text);
+      } else {
+        const binary = atob(text);
+        bytes = new Uint8Array(binary.length);
+        for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+      }
+      const module = new WebAssembly.Module(bytes);
+      const instance = new WebAssembly.Instance(module, imports);
+      receive(instance, module);
+      return instance.exports;
     },
     postRun: [() => {
       performance.mark('hintview-runtime-ready');
       openDisplay();
       performance.mark('hintview-terminal-open');
-      startRun();
+      startRun({onLoad: true});
     }],
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),

@@ -67,15 +67,16 @@ test('a screen reader finds the text on the screen', async () => {
   assert.ok(names.some((name) => name.includes('Please enter selection:')), 'the prompt is in the accessibility tree');
 });
 
-test('the screen takes the focus on load, and again on a click after losing it', async () => {
+test('the screen takes the focus once shown, and again on a click after losing it; keys reach the program wherever the focus is', async () => {
   const page = await openViewer(browser);
+  await page.drawn();
   const focused = 'document.hasFocus() && document.activeElement !== document.body';
   assert.equal(await page.evaluate(focused), true, 'focused on load');
   await page.evaluate('document.activeElement.blur(), document.activeElement === document.body');
+  assert.deepEqual((await page.pressAndSettle('Enter')).cells, pictureCells('brisel.bsv'), 'keys reach the program');
   const box = await screenBox(page);
   await click(page, box.left + box.width / 2, box.top + box.height / 2);
   assert.equal(await page.evaluate(focused), true, 'focused after a click on the screen');
-  assert.deepEqual((await page.pressAndSettle('Enter')).cells, pictureCells('brisel.bsv'), 'keys reach the program');
 });
 
 test('on a phone a tap on the screen brings up the keyboard, and its typed text reaches the program', async () => {
