@@ -71,6 +71,9 @@
   // The cell in device pixels, its font, and the measures of its lines, shade dots and cursor.
   const cell = {width: 8, height: 16, font: '', baseline: 0, inset: 0, spacing: 0, line: 1, gap: 1, dot: 1,
                 cursor: 2};
+  // A letter's width and height per pixel of font size, as last measured (first a usual monospace
+  // font's).
+  const fontScale = {width: 0.602, height: 1.164};
   let shadePatterns = new Map();  // '<glyph><colour>' -> canvas pattern, for the cell size in use
   let glyphWidths = new Map();    // glyph -> its advance in the font in use, without the spacing
   // What the canvas shows, cell by cell: the byte and attribute drawn, whether the glyph is hidden by
@@ -252,16 +255,19 @@
       // The PC's font is 8 pixels wide: one of its pixels is the width of a line and of a shade's dot.
       const pixel = Math.max(1, Math.round(width / 8));
       Object.assign(cell, {width, height, line: pixel, gap: pixel, dot: pixel, cursor: Math.max(1, Math.round(height / 16))});
-      // The font's measure scales with its size: one measure gives the size, a second checks it.
-      context.font = `100px ${kFontFamily}`;
+      // The font's measures scale with its size: a measure at the size its last measures foretell
+      // gives the size, which is then checked. Each size measured costs the browser a font to load.
+      const guess = Math.max(4, Math.floor(Math.min(width / fontScale.width, height / fontScale.height)));
+      context.font = `${guess}px ${kFontFamily}`;
       const unit = context.measureText('W');
-      let size = Math.floor(Math.min(width * 100 / unit.width,
-                                     height * 100 / (unit.fontBoundingBoxAscent + unit.fontBoundingBoxDescent)));
+      let size = Math.floor(guess * Math.min(width / unit.width,
+                                             height / (unit.fontBoundingBoxAscent + unit.fontBoundingBoxDescent)));
       for (;; --size) {
         context.font = `${size}px ${kFontFamily}`;
         const measure = context.measureText('W');
         const tall = measure.fontBoundingBoxAscent + measure.fontBoundingBoxDescent;
         if (size <= 4 || (measure.width <= width && tall <= height)) {
+          Object.assign(fontScale, {width: measure.width / size, height: tall / size});
           cell.baseline = Math.round((height - tall) / 2 + measure.fontBoundingBoxAscent);
           cell.inset = (width - measure.width) / 2;
           cell.spacing = width - measure.width;
@@ -277,27 +283,19 @@
     }
     canvas.style.width = `${80 * width / ratio}px`;
     canvas.style.height = `${25 * height / ratio}px`;
+    // The style sheet puts the screen on whole device pixels with these (page.css, #screen).
+    screenElement.style.setProperty('--screen-width', canvas.style.width);
+    screenElement.style.setProperty('--device-pixel', `${1 / ratio}px`);
     // A canvas given a new size forgets its drawing state.
     context.font = cell.font;
     context.letterSpacing = `${cell.spacing}px`;
     context.textBaseline = 'alphabetic';
-    alignToDevicePixels();
     draw();
   }
 
   function room() {
     const reserved = document.getElementById('keys').offsetHeight + endedLine.offsetHeight + 40;
     return {width: window.innerWidth - 16, height: window.innerHeight - reserved};
-  }
-
-  // Centring can put the canvas between two device pixels, which blurs every glyph: the screen is
-  // moved back by the fraction.
-  function alignToDevicePixels() {
-    const ratio = window.devicePixelRatio || 1;
-    screenElement.style.left = screenElement.style.top = '0px';
-    const at = screenElement.getBoundingClientRect();
-    screenElement.style.left = `${Math.round(at.left * ratio) / ratio - at.left}px`;
-    screenElement.style.top = `${Math.round(at.top * ratio) / ratio - at.top}px`;
   }
 
   // What the program presents after a keystroke is drawn, and told to a screen reader, in a task of
