@@ -1,9 +1,13 @@
 // The web page's benchmark, in headless Chromium from disk (file://):
 // - the page's size, raw and gzipped;
-// - the title screen drawn, against a static HTML page of the same 80x25 text and colours from the same
-//   disk, in alternating rounds in one run: from the navigation's start to the first animation frame
-//   after the program waits on its title screen (the page), or after the static page's content is
-//   parsed (with, for the page, when its document was parsed and when the program waited);
+// - the title screen shown, against a static HTML page of the same 80x25 text and colours from the same
+//   disk, in alternating rounds in one run: from the navigation's start to the page's first contentful
+//   paint, Chromium's time for the frame that first shows text or a drawn canvas. For the viewer it
+//   counts only if that paint came after the program waited on its title screen, so that the frame
+//   showed the title. Also, as in earlier runs, the start of the first animation frame after the
+//   program waited (the page) or after the static page's content was parsed, which comes before the
+//   static page's layout is painted but after the viewer has drawn its canvas; and, for the page, when
+//   its document was parsed and when the program waited;
 // - a key to its settled screen: from the keydown event's time stamp to the program's next wait seen
 //   by the page, and to the next animation frame after it, over the keys of a fixed session;
 // - the script events, script time and pending timers while waiting at the menu.
@@ -98,8 +102,10 @@ async function drawnTime(browser, url, viewer) {
   await page.send('Page.addScriptToEvaluateOnNewDocument', { source: drawnProbe(viewer) });
   await page.open(url);
   const times = await page.evaluate(`new Promise((resolve) => {
-    const check = () => (window.__drawn === undefined ? requestAnimationFrame(check) : resolve({
-      drawn: window.__drawn, settled: window.__settled,
+    // The paint's entry is there once the frame has been shown.
+    const paint = () => performance.getEntriesByName('first-contentful-paint')[0];
+    const check = () => (window.__drawn === undefined || !paint() ? requestAnimationFrame(check) : resolve({
+      shown: paint().startTime, drawn: window.__drawn, settled: window.__settled,
       parsed: performance.getEntriesByType('navigation')[0].domContentLoadedEventStart,
       marks: Object.fromEntries(performance.getEntriesByType('mark')
         .filter((m) => m.name.startsWith('hintview-')).map((m) => [m.name, m.startTime])) }));
@@ -166,16 +172,22 @@ async function main() {
 
     const drawn = (times) => times.map((t) => t.drawn);
     const drawnRatio = median(drawn(pageTimes)) / median(drawn(staticTimes));
+    const shown = (times) => times.map((t) => t.shown);
+    const shownRatio = median(shown(pageTimes)) / median(shown(staticTimes));
+    const titleFirst = pageTimes.filter((t) => t.shown >= t.settled).length;
     const goals = [
       ['whole file gzipped <= 300 KB', gzipped <= 300 * 1024],
-      ['title screen drawn <= 1.0x the static page', drawnRatio <= 1.0],
+      ['title screen shown <= 1.0x the static page, in the first contentful paint of every round',
+        shownRatio <= 1.0 && titleFirst === rounds],
       ['a key to its settled screen within one animation frame (median)', median(toSettled) <= kFrameMs],
       ['0 script tasks while waiting', scriptEvents === 0 && idle.scriptSeconds === 0 && idle.pending === 0],
     ];
     console.log(`| | hintview page | static page | ratio |`);
     console.log(`| --- | --- | --- | --- |`);
     console.log(`| file size | ${file.length} bytes, ${gzipped} gzipped | | |`);
-    console.log(`| title screen drawn, median of ${rounds} | ${ms(median(drawn(pageTimes)))} | ${ms(median(drawn(staticTimes)))} | ${drawnRatio.toFixed(2)} |`);
+    console.log(`| title screen shown (first contentful paint), median of ${rounds} | ${ms(median(shown(pageTimes)))} | ${ms(median(shown(staticTimes)))} | ${shownRatio.toFixed(2)} |`);
+    console.log(`| rounds whose first contentful paint came after the program waited on its title | ${titleFirst} of ${rounds} | | |`);
+    console.log(`| the first animation frame after that, median | ${ms(median(drawn(pageTimes)))} | ${ms(median(drawn(staticTimes)))} | ${drawnRatio.toFixed(2)} |`);
     console.log(`| of which the document parsed / the program waiting on its title | ${ms(median(pageTimes.map((t) => t.parsed)))} / ${ms(median(pageTimes.map((t) => t.settled)))} | ${ms(median(staticTimes.map((t) => t.parsed)))} | |`);
     const markNames = Object.keys(pageTimes[0].marks ?? {});
     const markTimes = markNames.map((name) => `${name} ${ms(median(pageTimes.map((t) => t.marks[name])))}`);
@@ -187,6 +199,8 @@ async function main() {
     console.log();
     const values = {
       file_bytes: file.length, file_gzip_bytes: gzipped,
+      title_shown_ms: median(shown(pageTimes)).toFixed(2), static_shown_ms: median(shown(staticTimes)).toFixed(2),
+      title_shown_ratio: shownRatio.toFixed(3), title_first_paint_rounds: titleFirst,
       title_drawn_ms: median(drawn(pageTimes)).toFixed(2), static_drawn_ms: median(drawn(staticTimes)).toFixed(2),
       title_parsed_ms: median(pageTimes.map((t) => t.parsed)).toFixed(2),
       title_waiting_ms: median(pageTimes.map((t) => t.settled)).toFixed(2),

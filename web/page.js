@@ -325,12 +325,14 @@
     if (!drawPending) return;
     drawPending = false;
     draw();
-    afterNextFrame(speak);
+    // The text's layout would hold up the page's first frame; later ones show it with their screen.
+    if (spokenRows.length === 0) afterNextFrame(speak);
+    else speak();
     checkSettled();
   }
 
-  // What the sight of a screen does not wait for (the text for a screen reader, the focus on load)
-  // is done in a task of its own once the next frame has been drawn.
+  // What the first sight of the page does not wait for (the text for a screen reader, the focus) is
+  // done in a task of its own once the next frame has been drawn.
   const laterTask = new MessageChannel();
   let laterJobs = null;
   laterTask.port1.onmessage = () => {
@@ -541,22 +543,10 @@
     },
   };
 
-  // The display's own start runs while the browser compiles the program: the cells fitted to the
-  // window and the font measured. Nothing is drawn before the program's first screen: a canvas drawn
-  // on, even in black on its own black, is painted and handed to the compositor in the frame that
-  // comes before the program is ready, which holds up the program's start by more than it saves.
-  let prepared = false;
-  function prepareDisplay() {
-    if (prepared) return;
-    prepared = true;
-    fit();
-  }
-  const prepareTask = new MessageChannel();
-  prepareTask.port1.onmessage = () => prepareDisplay();
-  prepareTask.port2.postMessage(null);
-
+  // The cells fitted to the window and the font measured once the program is there; nothing is drawn
+  // before its first screen.
   function openDisplay() {
-    prepareDisplay();
+    fit();
     const palette = Module._hintview_palette() >> 2;
     colours = Array.from(Module.HEAPU32.subarray(palette, palette + 16),
                          (rgb) => '#' + rgb.toString(16).padStart(6, '0'));
@@ -587,7 +577,16 @@
         bytes = new Uint8Array(binary.length);
         for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
       }
-      const module = new WebAssembly.Module(bytes);
+      let module;
+      try {
+        module = new WebAssembly.Module(bytes);
+      } catch (error) {
+        // A browser that compiles only so much at once on the page's own thread: compiled aside.
+        if (!(error instanceof RangeError)) throw error;
+        WebAssembly.instantiate(bytes, imports)
+          .then((result) => receive(result.instance, result.module), (reason) => Module.onAbort(reason));
+        return {};
+      }
       const instance = new WebAssembly.Instance(module, imports);
       receive(instance, module);
       return instance.exports;
