@@ -1,10 +1,10 @@
 // The whole walk through the viewer on the page loaded from file:// (title, the two pictures, the menu,
 // a chapter, H, N, P, C, X), typed as real keyboard events, with the screen memory read through the
-// page's hook after every key.
+// page's hook after every key; and the same start in a browser that compiles the program aside.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Browser } from './lib/chromium.mjs';
-import { openViewer, pictureCells, screenText } from './lib/viewer_page.mjs';
+import { openViewer, pageUrl, pictureCells, screenText } from './lib/viewer_page.mjs';
 
 let browser;
 before(async () => { browser = await Browser.launch(); });
@@ -114,6 +114,17 @@ test('"start again" after the end runs the program afresh from its title screen'
   await page.evaluate('window.hintview.restart()');
   const again = await page.settled();
   assert.deepEqual([again.ended, again.exitStatus, again.cells], [false, null, title.cells]);
+  assert.deepEqual((await page.pressAndSettle('Enter')).cells, pictureCells('brisel.bsv'));
+  assert.deepEqual(page.errors, [], 'the page threw');
+});
+
+test('a browser that will not compile the program at once on the page\'s thread runs it all the same', async () => {
+  const title = await (await openViewer(browser)).screen();
+  const page = await browser.newPage();
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `WebAssembly.Module = function () {
+    throw new RangeError('too large to compile at once here'); };` });
+  await page.open(pageUrl());
+  assert.deepEqual((await page.settled()).cells, title.cells);
   assert.deepEqual((await page.pressAndSettle('Enter')).cells, pictureCells('brisel.bsv'));
   assert.deepEqual(page.errors, [], 'the page threw');
 });
