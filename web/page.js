@@ -565,7 +565,7 @@
 
   window.Module = {
     hintviewPage: page,
-    // The program's WebAssembly is in the page as base64 (web/pack_wasm.mjs), compiled at once: the
+    // The program's WebAssembly is in the page as base64 (web/move_wasm.mjs), compiled at once: the
     // program then draws its first screen before the page is first shown.
     instantiateWasm(imports, receive) {
       const text = document.getElementById('program').text;

@@ -3,7 +3,7 @@
 // id="program" type="application/octet-stream">). The script engine then never scans those 240 kB
 // as a string of the script; the page (page.js, instantiateWasm) decodes the block and compiles it.
 //
-//   node pack_wasm.mjs PAGE.html
+//   node move_wasm.mjs PAGE.html
 import { readFileSync, writeFileSync } from 'node:fs';
 
 const kPrefix = 'data:application/octet-stream;base64,';
@@ -15,7 +15,7 @@ const found = /"data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)"/.exec(p
 const wasm = found ? Buffer.from(found[1], 'base64') : Buffer.alloc(0);
 const block = page.indexOf(kBlock);
 if (wasm.length < 8 || wasm.readUInt32BE(0) !== 0x0061736d || block < 0) {
-  console.error(`pack_wasm.mjs: ${path} holds no inlined WebAssembly and empty program block `
+  console.error(`move_wasm.mjs: ${path} holds no inlined WebAssembly, or no empty block for it `
     + '(linked without -sSINGLE_FILE or another shell, or moved already).');
   process.exit(1);
 }
