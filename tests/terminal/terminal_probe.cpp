@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "screen/screen_helpers.h"
+#include "screen/screen_image_file.h"
 #include "screen/terminal/terminal_platform.h"
 #include "screen/text_screen.h"
 
