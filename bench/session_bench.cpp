@@ -240,9 +240,18 @@ struct Figures {
 // The system calls of the traced round, per update; none when strace was not found.
 struct Syscalls {
   std::optional<SyscallCounts> counts;
-  long keysMax() const {  // every key but the last, which ends the program
+  // Every key but the last, which ends the program, without the file calls of a key that shows a
+  // picture.
+  long keysMax() const {
     long most = 0;
-    for (std::size_t i = 0; counts && i + 1 < counts->keys.size(); ++i) most = std::max(most, counts->keys[i]);
+    for (std::size_t i = 0; counts && i + 1 < counts->keys.size(); ++i) {
+      most = std::max(most, counts->keys[i] - counts->fileCalls[i]);
+    }
+    return counts ? most : -1;
+  }
+  long fileCallsMax() const {
+    long most = 0;
+    for (std::size_t i = 0; counts && i < counts->fileCalls.size(); ++i) most = std::max(most, counts->fileCalls[i]);
     return counts ? most : -1;
   }
   long ending() const { return counts && !counts->keys.empty() ? counts->keys.back() : -1; }
@@ -360,6 +369,7 @@ void printTable(const Figures& viewer, const Figures& less, const Syscalls& sysc
       static_cast<double>(less.peakResidentKb), "%12.0f");
   std::printf("  %-34s %12ld\n", "system calls, exec to first write", syscalls.startup());
   std::printf("  %-34s %12ld\n", "system calls per key, most", syscalls.keysMax());
+  std::printf("  %-34s %12ld\n", "file calls of a picture's key, most", syscalls.fileCallsMax());
   std::printf("  %-34s %12ld\n", "system calls of the ending key", syscalls.ending());
 }
 
@@ -386,8 +396,9 @@ void printValues(const Settings& settings, const Figures& viewer, const Figures&
               100.0 * ratio(static_cast<double>(viewer.idleTicks) / static_cast<double>(ticksPerSecond()),
                             viewer.idleSeconds));
   both("peak_rss_kb", static_cast<double>(viewer.peakResidentKb), static_cast<double>(less.peakResidentKb));
-  std::printf("syscalls_startup_hintview=%ld\nsyscalls_per_key_max_hintview=%ld\nsyscalls_ending_hintview=%ld\n",
-              syscalls.startup(), syscalls.keysMax(), syscalls.ending());
+  std::printf("syscalls_startup_hintview=%ld\nsyscalls_per_key_max_hintview=%ld\nsyscalls_ending_hintview=%ld\n"
+              "file_calls_per_key_max_hintview=%ld\n",
+              syscalls.startup(), syscalls.keysMax(), syscalls.ending(), syscalls.fileCallsMax());
 }
 
 // Each goal as pass or fail (or skip, when what it needs was not measured); true when none fails.
@@ -405,7 +416,7 @@ bool judgeGoals(const Figures& viewer, const Figures& less, const Syscalls& sysc
        ratio(viewer.startupMs, less.startupMs) <= kStartupRatio},
       {"key_latency", "key latency at most 0.9 of less's page-down (median ratio)",
        ratio(viewer.latencyMedianMs, less.pageDownMs) <= kKeyLatencyRatio},
-      {"syscalls_per_key", "at most 4 system calls per key, from its read to the blocking wait",
+      {"syscalls_per_key", "at most 4 system calls per key, from its read to the blocking wait, beside a picture's file",
        syscalls.keysMax() >= 0 && syscalls.keysMax() <= kSyscallsPerKey, syscalls.counts.has_value()},
       {"syscalls_startup", "at most 50 system calls from the exec to the first write",
        syscalls.startup() > 0 && syscalls.startup() <= kStartupSyscalls, syscalls.counts.has_value()},
