@@ -288,6 +288,7 @@ void updateDisplay() {
   scrolled = 0;
 }
 
+// The program's end and its failure report (program_end.h), carried out on this screen.
 void endProgram() {
   waitForBell();
   s.cursorVisible = true;
