@@ -2,9 +2,8 @@
 //
 // The text screen (text_screen.h) owns the cells, the cursor and the rules of output; a Platform only
 // carries them out, brings keys in (in the vocabulary of pc_keys.h) and reads the files the program
-// asks for by name. Implementations: MemoryPlatform
-// (memory_platform.h), scripted, for tests; the real terminal (terminal/terminal_platform.h); the web
-// page (web/web_platform.h). Everything the text screen needs from outside goes through this
+// asks for by name. Implementations: MemoryPlatform (memory_platform.h), scripted, for tests; the real
+// terminal (terminal/terminal_platform.h); the web page (web/web_platform.h). Everything the text screen needs from outside goes through this
 // interface, so the core stays free of input and output. A platform is bound to the text screen and
 // the program run on it only through the run protocol (run_program.h).
 //
@@ -93,7 +92,8 @@ class Platform {
 
   // Reads the file called `name` from its start into `buffer`: all of it, or as much as the buffer
   // takes. A bare name is looked for in the current folder and matched exactly as given. The file is
-  // opened and closed within the call; only a file that is a file is read.
+  // opened and closed within the call. Only a regular file is read: anything else is kNotAFile, found
+  // without waiting on it.
   virtual FileRead readFile(const std::string& name, std::span<std::uint8_t> buffer) = 0;
 };
 

@@ -132,9 +132,12 @@ TEST_F(PosixFilesTest, NoDescriptorLeftIsTooManyOpen) {
   rlimit low = saved;
   low.rlim_cur = 64;
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  // Nothing of the fixture is touched while no descriptor is left: the sanitizer's look at an object's
+  // type needs one.
+  std::array<std::uint8_t, 16> buffer{};
   std::vector<int> held;
   for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) held.push_back(fd);
-  const FileRead got = read(file);
+  const FileRead got = readPosixFile(file, buffer, neverInterrupted);
   for (int fd : held) ::close(fd);
   ::setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(got.failure, FileFailure::kTooManyOpen);
