@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "book/shipped_book.h"
+#include "screen/terminal/printable.h"
 #include "screen/terminal/terminal_platform.h"
 #include "viewer/program.h"
 
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (argument != "-u") {
-      std::fprintf(stderr, "hintview: unknown argument \"%s\".\n\n%s", argv[i], usage().c_str());
+      const char* what = argument.starts_with('-') ? "unknown option" : "unexpected argument";
+      std::fprintf(stderr, "hintview: %s '%s'; try 'hintview --help'\n", what, printable(argument).c_str());
       return kStatusBadArgument;
     }
     options.forceUtf8 = true;
