@@ -381,7 +381,11 @@ void preloadScreenImage(const std::string& fileName) { preloaded.emplace_back(fi
 
 void loadScreenImage(const std::string& fileName) {
   const ImageFile image = takeImageFile(fileName);
-  if (image.failure != 0) reportFailure(image.failure);
+  if (image.failure != 0) {
+    s.failedFile = fileName;
+    s.fileFailure = image.failure;
+    reportFailure(image.failure);
+  }
   placeScreenImageData(image.header, image.data, s.memory);
 }
 

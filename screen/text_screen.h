@@ -31,6 +31,11 @@ struct TextScreen {
   Platform* platform = nullptr;  // bound by resetTextScreen; used by the text screen's operations only
   int scrolledSinceUpdate = 0;
   Platform::Clock::time_point bellEnds{};  // when the last bell started has finished sounding
+
+  // The screen-image file whose failure report ended the program, and its failure number; empty and
+  // 0 otherwise. They outlive the run, for its caller to tell which file it was once the screen is gone.
+  std::string failedFile;
+  int fileFailure = 0;
 };
 
 // The one text screen. resetTextScreen gives it the start state (every cell a blank 20h in attribute

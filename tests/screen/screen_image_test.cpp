@@ -213,7 +213,17 @@ TEST_F(LoadScreenImageTest, FileErrorsGiveTheirFailureNumbers) {
     resetTextScreen(platform);
     screen().memory = before_;
     EXPECT_EQ(load(c.file), c.failure);
+    EXPECT_EQ(screen().failedFile, c.file) << "kept for the caller to tell";
+    EXPECT_EQ(screen().fileFailure, c.failure);
   }
+}
+
+TEST_F(LoadScreenImageTest, OnlyAFileFailureLeavesAFailedFile) {
+  const std::string good = write("good.bsv", makeScreenImage(patterned()));
+  EXPECT_EQ(runPiece([&] { loadScreenImage(good); }), std::nullopt);
+  EXPECT_EQ(endingFailure([] { setColour(99); }), kFailureBadArgument);
+  EXPECT_EQ(screen().failedFile, "");
+  EXPECT_EQ(screen().fileFailure, 0);
 }
 
 TEST_F(LoadScreenImageTest, UnreadableFileIsFailure75) {
