@@ -1,6 +1,7 @@
 // The command line. With no argument the viewer starts at once; the options only change how the
 // terminal is used or print something and leave. The manual page (doc/hintview.1) says the same at
-// length; the usage here is the short form of it.
+// length; the usage here is the short form of it. After a run that a picture's failure ended, standard
+// error tells what the screen's report cannot: which file, where, and how to start the viewer.
 #include <unistd.h>
 
 #include <cstdio>
