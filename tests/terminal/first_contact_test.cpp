@@ -258,6 +258,10 @@ TEST(FirstContact, UnusableTerminalTypeSaysWhatToTry) {
 // With no file descriptor to spare the terminal's description cannot be opened, though terminfo
 // knows the type: the sentence must say so, not send the user off to look for another type.
 TEST(FirstContact, NoFileLeftToOpenIsToldAsTheCause) {
+  if (!HINTVIEW_LINKED_STATICALLY) {
+    GTEST_SKIP() << "the program is linked with shared libraries (the sanitizers' build): with no file "
+                    "descriptor to spare, the loader could not open them";
+  }
   PtyOptions options = viewer();
   options.arguments = {"-c", "ulimit -n 3 && exec \"$0\"", HINTVIEW};
   options.program = "/bin/sh";
