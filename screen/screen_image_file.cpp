@@ -25,14 +25,27 @@ int failureNumberFor(FileFailure failure) {
   return kFailureOtherFile;
 }
 
+namespace {
+
+// The report's locator is the line of the loader's call, as for every other failure.
+[[noreturn]] void failWithFile(const std::string& fileName, int failure,
+                               FailurePlace where = FailurePlace::current()) {
+  TextScreen& screen = textScreen();
+  screen.failedFile = fileName;
+  screen.fileFailure = failure;
+  reportFailure(failure, where);
+}
+
+}  // namespace
+
 void loadScreenImage(const std::string& fileName) {
   // Room for the longest file the header can ask for, and static, so that showing a picture leaves the
   // heap as it was; what a longer file holds beyond it is never read.
   static std::array<std::uint8_t, kScreenImageHeaderBytes + 0xFFFF> buffer;
   const FileRead read = readFile(fileName, buffer);
-  if (read.failure != FileFailure::kNone) reportFailure(failureNumberFor(read.failure));
+  if (read.failure != FileFailure::kNone) failWithFile(fileName, failureNumberFor(read.failure));
   const std::span<const std::uint8_t> bytes(buffer.data(), read.size);
   const std::optional<ScreenImageHeader> header = parseScreenImageHeader(bytes);
-  if (!header) reportFailure(kFailureNotScreenImage);
+  if (!header) failWithFile(fileName, kFailureNotScreenImage);
   placeScreenImageData(*header, bytes.subspan(kScreenImageHeaderBytes), textScreen().memory);
 }

@@ -30,6 +30,11 @@ class TextScreen {
   std::uint8_t attribute = 0x07;
   bool cursorVisible = false;
 
+  // The screen-image file whose failure report ended the program, and its failure number; empty and
+  // 0 otherwise. They outlive the run, for its caller to tell which file it was once the screen is gone.
+  std::string failedFile;
+  int fileFailure = 0;
+
   // What the operations keep of the platform, for tests to look at: the scrolls not yet presented,
   // when the last bell started has finished sounding, and whether a platform was bound.
   int scrolledSinceUpdate() const { return scrolledSinceUpdate_; }

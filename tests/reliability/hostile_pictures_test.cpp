@@ -102,6 +102,7 @@ void expectTheViewerGoesOn(PtyTerminal& terminal) {
   terminal.send("x\r");
   EXPECT_TRUE(exitedWith(terminal.waitForExit(), 0));
   expectModesRestored(terminal);
+  EXPECT_EQ(terminal.output().find("hintview: "), std::string::npos) << "a sentence on standard error";
 }
 
 // Who runs the viewer where file permissions must bite on a test run as root.
@@ -195,6 +196,44 @@ TEST(HostilePictures, AFifoHeldOpenByASilentWriterIsReportedAndTheViewerEnds) {
   passTitle(terminal);
   expectReport(terminal, 75, kTitleReady);
   ::close(writer);
+}
+
+// Once the report is on the screen and the terminal given back, standard error (the same terminal
+// here) names the file and the folder, and how to start the viewer among its pictures: the last thing
+// the program writes.
+TEST(HostilePictures, FileFailureIsExplainedAfterTheTerminalIsGivenBack) {
+  constexpr const char* kHowToStart =
+      "; start the viewer with ./run in its source folder, or with the installed hintview command, which finds "
+      "its pictures.";
+  const struct {
+    const char* name;
+    std::function<void(const PictureFolder&)> damage;
+    int code;
+    std::string told;  // after "hintview: the picture brisel.bsv", FOLDER standing for the folder
+  } cases[] = {
+      {"not there", [](const PictureFolder& folder) { fs::remove(folder / kFirstPicture); }, 53,
+       " was not found in FOLDER"},
+      {"an empty file", [](const PictureFolder& folder) { folder.write(kFirstPicture, {}); }, 54,
+       " in FOLDER is not a screen image"},
+      {"a directory named as the picture",
+       [](const PictureFolder& folder) {
+         fs::remove(folder / kFirstPicture);
+         fs::create_directory(folder / kFirstPicture);
+       },
+       75, " in FOLDER may not be read (access denied, or it is not a regular file)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PictureFolder folder;
+    c.damage(folder);
+    PtyTerminal terminal(viewerIn(folder));
+    passTitle(terminal);
+    expectReport(terminal, c.code, kTitleReady);
+    std::string told = c.told;
+    told.replace(told.find("FOLDER"), 6, fs::canonical(folder.path()).string());
+    const std::string sentence = std::string("hintview: the picture ") + kFirstPicture + told + kHowToStart;
+    EXPECT_TRUE(terminal.output().ends_with(sentence + "\r\n")) << terminal.output();
+  }
 }
 
 TEST(HostilePictures, HeaderOnlyPlacesNothingAndTheViewerGoesOn) {

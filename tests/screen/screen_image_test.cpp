@@ -191,6 +191,8 @@ TEST_F(LoadScreenImageTest, EachReasonAFileIsNotReadGivesItsFailureNumber) {
     EXPECT_EQ(load("unread.bsv"), c.number);
     EXPECT_EQ(screenText(memory(), 1, 3), screenText(before_, 1, 3));
     EXPECT_EQ(screenText(memory(), 5, 25), screenText(before_, 5, 25));
+    EXPECT_EQ(screen().failedFile, "unread.bsv") << "kept for the caller to tell";
+    EXPECT_EQ(screen().fileFailure, c.number);
   }
   resetTextScreen(platform);
   EXPECT_EQ(load("never held.bsv"), kFailureFileNotFound);
@@ -210,6 +212,14 @@ TEST_F(LoadScreenImageTest, EachLoadReadsTheFileAsItIsThen) {
   platform.removeFile("a.bsv");
   EXPECT_EQ(load("a.bsv"), kFailureFileNotFound);
   EXPECT_EQ(platform.filesRead(), (std::vector<std::string>{"a.bsv", "a.bsv", "a.bsv"}));
+}
+
+TEST_F(LoadScreenImageTest, OnlyAFileFailureLeavesAFailedFile) {
+  const std::string good = hold("good.bsv", makeScreenImage(patterned()));
+  EXPECT_EQ(runPiece([&] { loadScreenImage(good); }), std::nullopt);
+  EXPECT_EQ(endingFailure([] { setColour(99); }), kFailureBadArgument);
+  EXPECT_EQ(screen().failedFile, "");
+  EXPECT_EQ(screen().fileFailure, 0);
 }
 
 // The platform is asked for no more than the longest image the header can describe, so that a huge
