@@ -210,7 +210,9 @@ struct Step {
 std::vector<Step> viewerSteps() {
   std::vector<Step> steps = {{" ", nullptr, true}, {" "}, {" ", "Please enter selection"}};
   const auto typeLine = [&](const char* line, const char* shows, bool idleBefore = false) {
-    for (const char* key = line; *key != 0; ++key) steps.push_back({std::string(1, *key), nullptr, idleBefore && key == line});
+    for (const char* key = line; *key != 0; ++key) {
+      steps.push_back({std::string(1, *key), nullptr, idleBefore && key == line});
+    }
     steps.push_back({"\r", shows});
   };
   typeLine(kChapter, "Problem:", true);  // idle first at the menu, where the pictures have led
@@ -273,17 +275,14 @@ Run runLess(const Settings& settings, const fs::path& file) {
 // what they round away, the run time of /proc/<pid>/schedstat.
 struct CpuReading {
   long keys = 0;
-  long ticks = -1;
-  long long runNs = -1;
-  double usPerKey() const {
-    return ticks < 0 || keys == 0 ? -1 : static_cast<double>(ticks) * 1e6 / static_cast<double>(ticksPerSecond()) /
-                                             static_cast<double>(keys);
-  }
-  double usPerKeyOfRunTime() const { return runNs < 0 || keys == 0 ? -1 : static_cast<double>(runNs) / 1e3 / static_cast<double>(keys); }
+  long ticks = 0;
+  long long runNs = 0;
+  double usPerKey() const { return perKey(static_cast<double>(ticks) * tickUs()); }
+  double usPerKeyOfRunTime() const { return perKey(static_cast<double>(runNs) / 1e3); }
   // What one tick comes to per key: the resolution of usPerKey.
-  double tickUsPerKey() const {
-    return keys == 0 ? 0 : 1e6 / static_cast<double>(ticksPerSecond()) / static_cast<double>(keys);
-  }
+  double tickUsPerKey() const { return perKey(tickUs()); }
+  static double tickUs() { return 1e6 / static_cast<double>(ticksPerSecond()); }
+  double perKey(double us) const { return keys == 0 ? -1 : us / static_cast<double>(keys); }
 };
 
 // The keys of `cycle` over and over, in whole rounds of it, until at least `count` have gone; added to
@@ -296,10 +295,11 @@ void typeKeys(MeasuredSession& session, const std::vector<std::string>& cycle, l
   }
   const ProcessStats after = readProcessStats(session.terminal().pid());
   if (before.cpuTicks < 0 || after.cpuTicks < 0 || before.runNs < 0 || after.runNs < 0) {
-    throw std::runtime_error("the processor time of " + std::to_string(session.terminal().pid()) + " cannot be read");
+    throw std::runtime_error("the processor time of process " + std::to_string(session.terminal().pid()) +
+                             " cannot be read");
   }
-  reading.ticks = std::max(0L, reading.ticks) + after.cpuTicks - before.cpuTicks;
-  reading.runNs = std::max(0LL, reading.runNs) + after.runNs - before.runNs;
+  reading.ticks += after.cpuTicks - before.cpuTicks;
+  reading.runNs += after.runNs - before.runNs;
 }
 
 // The viewer and less, each given `settings.cpuKeys` keys in blocks that alternate between them, so
@@ -496,8 +496,10 @@ void printTable(const Results& r) {
   printRow("key latency, maximum (ms)", viewer.latencyMaxMs, less.latencyMaxMs, "%12.3f");
   printRow("key latency against page-down (ms)", viewer.latencyMedianMs, less.pageDownMs, "%12.3f");
   printRow("processor time per key (us)", r.viewerCpu.usPerKey(), r.lessCpu.usPerKey(), "%12.1f");
-  printRow("  the same from schedstat (us)", r.viewerCpu.usPerKeyOfRunTime(), r.lessCpu.usPerKeyOfRunTime(), "%12.1f");
-  printRow("  its clock ticks", static_cast<double>(r.viewerCpu.ticks), static_cast<double>(r.lessCpu.ticks), "%12.0f");
+  printRow("  the same from schedstat (us)", r.viewerCpu.usPerKeyOfRunTime(), r.lessCpu.usPerKeyOfRunTime(),
+           "%12.1f");
+  printRow("  its clock ticks", static_cast<double>(r.viewerCpu.ticks), static_cast<double>(r.lessCpu.ticks),
+           "%12.0f");
   printRow("bytes per session", viewer.bytes, less.bytes, "%12.0f");
   printRow("glyph bytes of changed cells", viewer.glyphBytes, less.glyphBytes, "%12.0f");
   printRow("bytes / glyph bytes", viewer.bytesRatio, less.bytesRatio, "%12.3f");
@@ -515,7 +517,7 @@ void printTable(const Results& r) {
   std::printf("  %-36s %12ld\n", "system calls per key, most", r.syscalls.keysMax());
   std::printf("  %-36s %12ld\n", "system calls of the ending key", r.syscalls.ending());
   std::printf("\n  Processor time: %ld keys each, read in clock ticks of %.0f ms from /proc/<pid>/stat, so that one\n"
-              "  tick is %.2f us a key.\n", r.viewerCpu.keys, 1000.0 / static_cast<double>(ticksPerSecond()),
+              "  tick is %.2f us a key.\n", r.viewerCpu.keys, CpuReading::tickUs() / 1000,
               r.viewerCpu.tickUsPerKey());
 }
 
@@ -540,7 +542,7 @@ void printValues(const Settings& settings, const Results& r) {
   std::printf("key_latency_ms_page_down_less=%.3f\n", less.pageDownMs);
   std::printf("key_latency_page_down_ratio=%.3f\n", ratio(viewer.latencyMedianMs, less.pageDownMs));
   std::printf("cpu_keys=%ld\ncpu_tick_ms=%.0f\ncpu_tick_us_per_key=%.3f\n", r.viewerCpu.keys,
-              1000.0 / static_cast<double>(ticksPerSecond()), r.viewerCpu.tickUsPerKey());
+              CpuReading::tickUs() / 1000, r.viewerCpu.tickUsPerKey());
   both("cpu_ticks", static_cast<double>(r.viewerCpu.ticks), static_cast<double>(r.lessCpu.ticks));
   both("cpu_us_per_key", r.viewerCpu.usPerKey(), r.lessCpu.usPerKey());
   std::printf("cpu_per_key_ratio=%.3f\n", ratio(r.viewerCpu.usPerKey(), r.lessCpu.usPerKey()));
@@ -610,7 +612,9 @@ int main(int argc, char** argv) {
   try {
     const Settings settings = readSettings(argc, argv);
     if (settings.less.empty()) throw std::runtime_error("less is not on the PATH");
-    if (access(settings.floor.c_str(), X_OK) != 0) throw std::runtime_error("the floor program " + settings.floor + " is not there");
+    if (access(settings.floor.c_str(), X_OK) != 0) {
+      throw std::runtime_error("the floor program " + settings.floor + " is not there (build it with the bench)");
+    }
     useShippedBook();
     const fs::path folder = fs::temp_directory_path() / ("session_bench." + std::to_string(getpid()));
     fs::create_directories(folder);
