@@ -226,19 +226,23 @@ std::vector<Step> viewerSteps() {
 
 // The viewer's session in each of `programs` (the viewer, or the floor program in its place), side by
 // side: each starts in turn, then each key goes to every one in turn before the next key, so that a
-// moment of load on the machine falls on all of them alike. The idle cost is read for the first.
-std::vector<Run> runViewerSessions(const Settings& settings, const std::vector<PtyOptions>& programs) {
-  std::vector<std::unique_ptr<MeasuredSession>> sessions;
+// moment of load on the machine falls on all of them alike; `reversed` turns the order round, so that
+// rounds that alternate it favour none by going first. The idle cost is read for the first program.
+std::vector<Run> runViewerSessions(const Settings& settings, const std::vector<PtyOptions>& programs,
+                                   bool reversed = false) {
+  std::vector<std::size_t> order(programs.size());
+  for (std::size_t n = 0; n < order.size(); ++n) order[n] = reversed ? order.size() - 1 - n : n;
+  std::vector<std::unique_ptr<MeasuredSession>> sessions(programs.size());
   std::vector<Run> runs(programs.size());
-  for (std::size_t i = 0; i < programs.size(); ++i) {
-    sessions.push_back(std::make_unique<MeasuredSession>(programs[i], showsTitleScreen, settings.quiet));
+  for (const std::size_t i : order) {
+    sessions[i] = std::make_unique<MeasuredSession>(programs[i], showsTitleScreen, settings.quiet);
     runs[i].startup = sessions[i]->startup();
   }
   const std::vector<Step> steps = viewerSteps();
   for (std::size_t step = 0; step < steps.size(); ++step) {
     const bool last = step + 1 == steps.size();
     if (steps[step].idleBefore) runs[0].idle.push_back(sessions[0]->idle(settings.idle));
-    for (std::size_t i = 0; i < sessions.size(); ++i) {
+    for (const std::size_t i : order) {
       MeasuredSession& session = *sessions[i];
       if (last) runs[i].peakResidentKb = session.peakResidentKb();
       runs[i].keys.push_back(last ? session.pressLast(steps[step].key) : session.press(steps[step].key));
@@ -627,8 +631,8 @@ int main(int argc, char** argv) {
     std::vector<Run> viewerRuns, floorRuns, lessRuns;
     for (int round = 1; round <= settings.rounds; ++round) {
       std::fprintf(stderr, "round %d of %d\n", round, settings.rounds);
-      const std::vector<Run> runs =
-          runViewerSessions(settings, {viewerOptions(settings), floorOptions(settings, floorUpdates)});
+      const std::vector<Run> runs = runViewerSessions(
+          settings, {viewerOptions(settings), floorOptions(settings, floorUpdates)}, round % 2 == 0);
       viewerRuns.push_back(runs[0]);
       floorRuns.push_back(runs[1]);
       lessRuns.push_back(runLess(settings, file));
