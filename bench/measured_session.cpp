@@ -110,7 +110,7 @@ void MeasuredSession::type(std::string_view key) {
   const std::size_t before = terminal_.bytesReceived();
   terminal_.send(key);
   const auto limit = Clock::now() + kUpdateLimit;
-  if (!terminal_.pump(kUpdateLimit) && terminal_.bytesReceived() == before) {
+  if (terminal_.bytesReceived() == before && !terminal_.pump(kUpdateLimit)) {
     throw std::runtime_error("no answer to the key \"" + std::string(key) + "\" came");
   }
   // The answer is usually a few microseconds from the wait; a longer one (the program preempted, or
