@@ -336,40 +336,39 @@
     const root = document.documentElement;
     const view = {width: root.clientWidth, height: root.clientHeight};
     touchLayout = isTouchDevice();
-    document.body.classList.toggle('touch', touchLayout);
     const {cellWidth, panel} = plan(view, ratio);
     if (cellWidth !== cell.width || canvas.width !== 80 * cellWidth) sizeCells(cellWidth);
-    const [screenWidth, screenHeight] = [80 * cell.width, 25 * cell.height];  // device pixels
+    const screenWidth = 80 * cell.width;  // device pixels
     const margin = Math.round(kMargin * ratio);
     const besideWidth = panel && panel.beside ? Math.round((panel.width + kMargin) * ratio) : 0;
     const left = Math.max(margin, Math.round((view.width * ratio - besideWidth - screenWidth) / 2));
     placeCanvas(ratio, left, margin);
-    let next = margin + screenHeight + margin;  // the top of what comes below the screen, in device pixels
-    if (panel) {
-      touchPanel.style.setProperty('--columns', panel.columns);
-      if (panel.beside) {
-        place(touchPanel, ratio, left + screenWidth + margin, margin, Math.round(panel.width * ratio));
-      } else {
-        place(touchPanel, ratio, margin, next, Math.round(panel.width * ratio));
-        next += Math.round((panel.height + kMargin) * ratio);
-      }
-    }
-    const portrait = touchLayout && view.height > view.width;
-    if (touchLayout && !portrait) turnLine.dataset.seen = 'yes';
-    turnLine.hidden = !portrait || turnLine.dataset.seen === 'yes';
-    // At the end the page's keys give their place to the line of the end.
-    touchPanel.hidden = !panel || state.ended;
-    if (panel && state.ended) {
-      const panelLeft = panel.beside ? left + screenWidth + margin : margin;
-      const panelTop = panel.beside ? margin : margin + screenHeight + margin;
-      placeBelow(view, ratio, panelLeft, Math.round(panel.width * ratio), panelTop);
-    } else {
-      placeBelow(view, ratio, left, screenWidth, next);
-    }
+    placeKeysAndLines(view, ratio, panel, left, margin);
     copyLayer.style.setProperty('--cell-width', `${cell.width / ratio}px`);
     copyLayer.style.setProperty('--cell-height', `${cell.height / ratio}px`);
     copyLayer.style.setProperty('--font-size', `${cell.fontSize / ratio}px`);
     draw();
+  }
+
+  // The page's keys beside or below the screen at `left`, `top` (device pixels), and the lines below
+  // them; at the end the keys give their place to the line of the end.
+  function placeKeysAndLines(view, ratio, panel, left, top) {
+    const [screenWidth, screenHeight] = [80 * cell.width, 25 * cell.height];
+    const margin = Math.round(kMargin * ratio);
+    const panelLeft = panel && panel.beside ? left + screenWidth + margin : margin;
+    const panelTop = panel && panel.beside ? top : top + screenHeight + margin;
+    let next = top + screenHeight + margin;  // the top of what comes below the screen
+    if (panel) {
+      touchPanel.style.setProperty('--columns', panel.columns);
+      place(touchPanel, ratio, panelLeft, panelTop, Math.round(panel.width * ratio));
+      if (!panel.beside) next += Math.round((panel.height + kMargin) * ratio);
+    }
+    const portrait = touchLayout && view.height > view.width;
+    if (touchLayout && !portrait) turnLine.dataset.seen = 'yes';
+    turnLine.hidden = !portrait || turnLine.dataset.seen === 'yes';
+    touchPanel.hidden = !panel || state.ended;
+    if (panel && state.ended) placeBelow(view, ratio, panelLeft, Math.round(panel.width * ratio), panelTop);
+    else placeBelow(view, ratio, left, screenWidth, next);
   }
 
   // The lines below the screen (or below the keys), in the screen's width and in letters no larger
