@@ -346,7 +346,8 @@
     placeKeysAndLines(view, ratio, panel, left, margin);
     copyLayer.style.setProperty('--cell-width', `${cell.width / ratio}px`);
     copyLayer.style.setProperty('--cell-height', `${cell.height / ratio}px`);
-    copyLayer.style.setProperty('--font-size', `${cell.fontSize / ratio}px`);
+    // Letters wider than their cells, clipped by them, so that a selection's colour fills each cell.
+    copyLayer.style.setProperty('--font-size', `${2 * cell.width / ratio}px`);
     draw();
   }
 
