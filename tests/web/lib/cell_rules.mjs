@@ -1,0 +1,196 @@
+// What any correct drawing of an 80x25 cell screen shows, checked on a screenshot's pixels. The page's
+// record of what it meant to draw (display(): each cell's character, colours, blink and cursor) says
+// only which cells must match: the pixels themselves must show that
+// - cells of the same character and attribute are alike, pixel for pixel, wherever they are;
+// - a blank cell (or one whose colours are the same) holds only its background;
+// - the colour most of a cell's pixels have is its background or its foreground, exactly;
+// - the screen lies wholly inside the window, on whole device pixels, and at its edges the cells end
+//   where the page says the screen ends;
+// - the cells are the largest the window gives room for.
+//
+// A rule's faults are sentences naming the cell (row and column from 1) and what is wrong.
+
+// The page's report of its screen: the display's record, the canvas's place and backing size, the
+// window, the page's background and the on-screen keys' box, all in CSS pixels of the layout viewport.
+export const kReportExpression = `(async () => {
+  const shown = await window.hintview.display();
+  const canvas = document.getElementById('cells');
+  const rect = (r) => ({ left: r.left, top: r.top, width: r.width, height: r.height });
+  const keys = [...document.querySelectorAll('button')].filter((b) => b.id !== 'again' && b.getClientRects().length
+    && getComputedStyle(b).visibility !== 'hidden').map((b) => rect(b.getBoundingClientRect()));
+  return {
+    rows: shown.rows,
+    box: rect(canvas.getBoundingClientRect()),
+    backing: { width: canvas.width, height: canvas.height },
+    ratio: devicePixelRatio,
+    zoom: visualViewport ? visualViewport.scale : 1,
+    inner: { width: innerWidth, height: innerHeight },
+    background: getComputedStyle(document.body).backgroundColor,
+    keys,
+  };
+})()`;
+
+const kBlankChars = new Set([' ', '\0', '\u00a0']);
+const hex = (rgb) => `#${rgb.toString(16).padStart(6, '0')}`;
+const parseColour = (text) => parseInt(text.slice(1), 16);
+
+function cssColour(text) {
+  const m = /rgba?\((\d+),\s*(\d+),\s*(\d+)/.exec(text);
+  return m ? (Number(m[1]) << 16) | (Number(m[2]) << 8) | Number(m[3]) : 0;
+}
+
+function describeCell(index, shown) {
+  const char = shown.char === ' ' ? 'blank' : `"${shown.char}" (U+${shown.char.codePointAt(0).toString(16).padStart(4, '0')})`;
+  return `row ${Math.floor(index / 80) + 1}, column ${index % 80 + 1} (${char}, ${shown.fg} on ${shown.bg}`
+    + `${shown.blink ? ', blinking' : ''}${shown.cursor ? ', cursor' : ''})`;
+}
+
+// Up to `limit` faults and how many more there were.
+function capped(faults, limit = 6) {
+  return faults.length <= limit ? faults : [...faults.slice(0, limit), `... and ${faults.length - limit} more`];
+}
+
+// The screen's place in device pixels, and the faults of its place and size.
+export function placeOfScreen(report, window) {
+  const faults = [];
+  const scale = report.ratio * report.zoom;
+  if (Math.abs(report.zoom - 1) > 1e-6) {
+    faults.push(`the page is shown at a zoom of ${report.zoom}: its layout is ${report.inner.width} CSS px wide `
+      + `in a window of ${window.width}`);
+  }
+  const device = {
+    left: report.box.left * scale, top: report.box.top * scale,
+    width: report.box.width * scale, height: report.box.height * scale,
+  };
+  const whole = (value) => Math.abs(value - Math.round(value)) < 0.01;
+  for (const side of ['left', 'top', 'width', 'height']) {
+    if (!whole(device[side])) {
+      faults.push(`the screen's ${side} is ${report.box[side]} CSS px, ${device[side].toFixed(3)} device px: `
+        + 'not a whole device pixel, so the browser resamples it');
+    }
+  }
+  const place = Object.fromEntries(Object.entries(device).map(([k, v]) => [k, Math.round(v)]));
+  place.cellWidth = place.width / 80;
+  place.cellHeight = place.height / 25;
+  if (!Number.isInteger(place.cellWidth) || !Number.isInteger(place.cellHeight)) {
+    faults.push(`the screen is ${place.width}x${place.height} device px: no whole number of pixels a cell`);
+  }
+  if (report.backing.width !== place.width || report.backing.height !== place.height) {
+    faults.push(`the canvas holds ${report.backing.width}x${report.backing.height} pixels shown on `
+      + `${place.width}x${place.height} device px: it is resampled`);
+  }
+  const [windowWidth, windowHeight] = [Math.round(window.width * report.ratio), Math.round(window.height * report.ratio)];
+  if (place.left < 0 || place.top < 0 || place.left + place.width > windowWidth
+      || place.top + place.height > windowHeight) {
+    faults.push(`the screen at ${place.left},${place.top} (${place.width}x${place.height} device px) is not wholly `
+      + `inside the window of ${windowWidth}x${windowHeight} device px`);
+  }
+  return { place, faults };
+}
+
+// The faults of the cell size against the room the window gives: a cell larger by the page's step
+// (the cells keep their shape, twice as high as wide, an even width so that half blocks fall on whole
+// pixels) must not fit. The room is the window less the page's margin of `margin` CSS px each side,
+// and less the on-screen keys where they lie beside or below the screen.
+export function sizeFaults(report, place, window, margin) {
+  const faults = [];
+  const { cellWidth: w, cellHeight: h } = place;
+  if (h !== 2 * w || w % 2 !== 0) {
+    faults.push(`the cells are ${w}x${h} device px: not twice as high as wide with an even width`);
+    return faults;
+  }
+  const room = { width: window.width - 2 * margin, height: window.height - 2 * margin };
+  if (report.keys.length) {
+    const pad = report.keys.reduce((a, b) => ({
+      left: Math.min(a.left, b.left), top: Math.min(a.top, b.top),
+      right: Math.max(a.right, b.left + b.width), bottom: Math.max(a.bottom, b.top + b.height),
+    }), { left: Infinity, top: Infinity, right: -Infinity, bottom: -Infinity });
+    const box = report.box;
+    const overlaps = pad.left < box.left + box.width && pad.right > box.left
+      && pad.top < box.top + box.height && pad.bottom > box.top;
+    if (overlaps) faults.push('the on-screen keys cover the screen');
+    if (pad.top >= box.top + box.height - 1) room.height -= pad.bottom - pad.top + margin;
+    else if (pad.left >= box.left + box.width - 1 || pad.right <= box.left + 1) room.width -= pad.right - pad.left + margin;
+  }
+  const larger = w + 2;
+  const [roomWidth, roomHeight] = [Math.floor(room.width * report.ratio), Math.floor(room.height * report.ratio)];
+  if (80 * larger <= roomWidth && 25 * 2 * larger <= roomHeight) {
+    faults.push(`the cells are ${w}x${h} device px, but cells of ${larger}x${2 * larger} fit the room of `
+      + `${roomWidth}x${roomHeight} device px (the window less its margins${report.keys.length ? ' and the keys' : ''})`);
+  }
+  return faults;
+}
+
+// The faults of the cells' pixels in `image` (readPng) at `place`, for the display's record `rows`.
+export function cellFaults(image, place, rows, pageBackground) {
+  const { left, top, cellWidth: w, cellHeight: h } = place;
+  const inside = left >= 0 && top >= 0 && left + place.width <= image.width && top + place.height <= image.height;
+  if (!inside || !Number.isInteger(w) || !Number.isInteger(h) || w < 1) return { alike: [], blank: [], majority: [], edges: [] };
+  const shown = rows.flat();
+  const pixelsOf = (index) => {
+    const [x, y] = [left + (index % 80) * w, top + Math.floor(index / 80) * h];
+    const lines = [];
+    for (let dy = 0; dy < h; ++dy) lines.push(image.row(x, y + dy, w));
+    return Buffer.concat(lines);
+  };
+  const colourCounts = (index) => {
+    const counts = new Map();
+    const [x, y] = [left + (index % 80) * w, top + Math.floor(index / 80) * h];
+    for (let dy = 0; dy < h; ++dy) for (let dx = 0; dx < w; ++dx) {
+      const c = image.rgb(x + dx, y + dy);
+      counts.set(c, (counts.get(c) ?? 0) + 1);
+    }
+    return counts;
+  };
+  const alike = [], blank = [], majority = [], edges = [];
+  const firstOfKind = new Map();  // character and attribute -> [index, pixels]
+  for (let index = 0; index < 2000; ++index) {
+    const cell = shown[index];
+    const [fg, bg] = [parseColour(cell.fg), parseColour(cell.bg)];
+    const pixels = pixelsOf(index);
+    // Blinking cells are all in one phase in one screenshot, so they are alike among themselves.
+    const kind = `${cell.char}|${cell.fg}|${cell.bg}|${cell.blink}|${cell.cursor}`;
+    const first = firstOfKind.get(kind);
+    if (!first) {
+      firstOfKind.set(kind, [index, pixels]);
+    } else if (!first[1].equals(pixels)) {
+      let differ = 0;
+      const step = pixels.length / (w * h);
+      for (let at = 0; at < pixels.length; at += step) differ += first[1].compare(pixels, at, at + step, at, at + step) !== 0;
+      alike.push(`${describeCell(index, cell)} differs from row ${Math.floor(first[0] / 80) + 1}, column `
+        + `${first[0] % 80 + 1} in ${differ} of ${w * h} pixels`);
+    }
+    const counts = colourCounts(index);
+    if ((kBlankChars.has(cell.char) || fg === bg) && !cell.cursor) {
+      const others = [...counts].filter(([c]) => c !== bg);
+      if (others.length) {
+        const stray = others.reduce((n, [, k]) => n + k, 0);
+        blank.push(`${describeCell(index, cell)} has ${stray} pixels not of its background, such as ${hex(others[0][0])}`);
+      }
+    }
+    const [top1] = [...counts].sort((a, b) => b[1] - a[1]);
+    if (top1[0] !== bg && top1[0] !== fg) {
+      majority.push(`${describeCell(index, cell)}: most of its pixels are ${hex(top1[0])}, neither its foreground `
+        + 'nor its background');
+    }
+  }
+  // At the screen's edges a blank cell of another colour than the page's shows where the cells end.
+  const edgeCells = [];
+  for (let i = 0; i < 80; ++i) edgeCells.push([i, 'top'], [24 * 80 + i, 'bottom']);
+  for (let i = 0; i < 25; ++i) edgeCells.push([i * 80, 'left'], [i * 80 + 79, 'right']);
+  for (const [index, side] of edgeCells) {
+    const cell = shown[index];
+    const bg = parseColour(cell.bg);
+    if (!kBlankChars.has(cell.char) || cell.cursor || bg === pageBackground) continue;
+    const [x, y] = [left + (index % 80) * w, top + Math.floor(index / 80) * h];
+    const outside = { top: [x, y - 1], bottom: [x, y + h], left: [x - 1, y], right: [x + w, y] }[side];
+    if (outside[0] < 0 || outside[1] < 0 || outside[0] >= image.width || outside[1] >= image.height) continue;
+    if (image.rgb(...outside) === bg) {
+      edges.push(`${describeCell(index, cell)}: its background goes on past the screen's ${side} edge, `
+        + `at device pixel ${outside.join(',')}: the screen is not where the page says`);
+    }
+  }
+  return { alike: capped(alike), blank: capped(blank), majority: capped(majority), edges: capped(edges) };
+}
+
+export { cssColour };
