@@ -6,7 +6,7 @@
 // - the colour most of a cell's pixels have is its background or its foreground, exactly;
 // - the screen lies wholly inside the window, on whole device pixels, and at its edges the cells end
 //   where the page says the screen ends;
-// - the cells are the largest the window gives room for.
+// - the cells are the largest the window gives room for, and the key help's letters no larger.
 //
 // A rule's faults are sentences naming the cell (row and column from 1) and what is wrong.
 
@@ -27,6 +27,14 @@ export const kReportExpression = `(async () => {
     inner: { width: innerWidth, height: innerHeight },
     background: getComputedStyle(document.body).backgroundColor,
     keys,
+    // The height of each line of the key help as laid out, mobile text autosizing included.
+    helpLines: (() => {
+      const help = document.getElementById('keys');
+      if (!help || !help.getClientRects().length || getComputedStyle(help).visibility === 'hidden') return [];
+      const range = document.createRange();
+      range.selectNodeContents(help);
+      return [...range.getClientRects()].map((r) => r.height).filter((h) => h > 0);
+    })(),
   };
 })()`;
 
@@ -111,6 +119,12 @@ export function sizeFaults(report, place, window, margin) {
     if (overlaps) faults.push('the on-screen keys cover the screen');
     if (pad.top >= box.top + box.height - 1) room.height -= pad.bottom - pad.top + margin;
     else if (pad.left >= box.left + box.width - 1 || pad.right <= box.left + 1) room.width -= pad.right - pad.left + margin;
+  }
+  // A letter of the key help is no taller than a cell: the screen's letters fill their cells.
+  const tallest = Math.max(0, ...report.helpLines);
+  if (tallest * report.ratio > h + 0.5) {
+    faults.push(`the key help's letters are ${(tallest * report.ratio).toFixed(1)} device px high, larger than the `
+      + `screen's cells of ${h}`);
   }
   const larger = w + 2;
   const [roomWidth, roomHeight] = [Math.floor(room.width * report.ratio), Math.floor(room.height * report.ratio)];
