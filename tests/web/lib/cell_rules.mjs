@@ -136,20 +136,26 @@ export function sizeFaults(report, place, window, margin) {
 }
 
 // The faults of the cells' pixels in `image` (readPng) at `place`, for the display's record `rows`.
+// Only cells wholly inside the image are looked at.
 export function cellFaults(image, place, rows, pageBackground) {
   const { left, top, cellWidth: w, cellHeight: h } = place;
-  const inside = left >= 0 && top >= 0 && left + place.width <= image.width && top + place.height <= image.height;
-  if (!inside || !Number.isInteger(w) || !Number.isInteger(h) || w < 1) return { alike: [], blank: [], majority: [], edges: [] };
+  const none = { alike: [], blank: [], majority: [], edges: [] };
+  if (!Number.isInteger(w) || !Number.isInteger(h) || w < 1) return none;
+  const origin = (index) => [left + (index % 80) * w, top + Math.floor(index / 80) * h];
+  const visible = (index) => {
+    const [x, y] = origin(index);
+    return x >= 0 && y >= 0 && x + w <= image.width && y + h <= image.height;
+  };
   const shown = rows.flat();
   const pixelsOf = (index) => {
-    const [x, y] = [left + (index % 80) * w, top + Math.floor(index / 80) * h];
+    const [x, y] = origin(index);
     const lines = [];
     for (let dy = 0; dy < h; ++dy) lines.push(image.row(x, y + dy, w));
     return Buffer.concat(lines);
   };
   const colourCounts = (index) => {
     const counts = new Map();
-    const [x, y] = [left + (index % 80) * w, top + Math.floor(index / 80) * h];
+    const [x, y] = origin(index);
     for (let dy = 0; dy < h; ++dy) for (let dx = 0; dx < w; ++dx) {
       const c = image.rgb(x + dx, y + dy);
       counts.set(c, (counts.get(c) ?? 0) + 1);
@@ -157,23 +163,20 @@ export function cellFaults(image, place, rows, pageBackground) {
     return counts;
   };
   const alike = [], blank = [], majority = [], edges = [];
-  const firstOfKind = new Map();  // character and attribute -> [index, pixels]
+  // Character and attribute -> their looks: pixels -> the cells that show them. Blinking cells are
+  // all in one phase in one screenshot, so they are alike among themselves.
+  const kinds = new Map();
   for (let index = 0; index < 2000; ++index) {
+    if (!visible(index)) continue;
     const cell = shown[index];
     const [fg, bg] = [parseColour(cell.fg), parseColour(cell.bg)];
     const pixels = pixelsOf(index);
-    // Blinking cells are all in one phase in one screenshot, so they are alike among themselves.
     const kind = `${cell.char}|${cell.fg}|${cell.bg}|${cell.blink}|${cell.cursor}`;
-    const first = firstOfKind.get(kind);
-    if (!first) {
-      firstOfKind.set(kind, [index, pixels]);
-    } else if (!first[1].equals(pixels)) {
-      let differ = 0;
-      const step = pixels.length / (w * h);
-      for (let at = 0; at < pixels.length; at += step) differ += first[1].compare(pixels, at, at + step, at, at + step) !== 0;
-      alike.push(`${describeCell(index, cell)} differs from row ${Math.floor(first[0] / 80) + 1}, column `
-        + `${first[0] % 80 + 1} in ${differ} of ${w * h} pixels`);
-    }
+    if (!kinds.has(kind)) kinds.set(kind, new Map());
+    const looks = kinds.get(kind);
+    const look = pixels.toString('base64');
+    if (!looks.has(look)) looks.set(look, { pixels, cells: [] });
+    looks.get(look).cells.push(index);
     const counts = colourCounts(index);
     if ((kBlankChars.has(cell.char) || fg === bg) && !cell.cursor) {
       const others = [...counts].filter(([c]) => c !== bg);
@@ -188,6 +191,29 @@ export function cellFaults(image, place, rows, pageBackground) {
         + 'nor its background');
     }
   }
+  // The look most cells of a kind have is taken for the kind's; every other look is a fault.
+  for (const looks of kinds.values()) {
+    if (looks.size < 2) continue;
+    const [usual, ...others] = [...looks.values()].sort((a, b) => b.cells.length - a.cells.length);
+    const reference = usual.cells[0];
+    for (const other of others) {
+      const step = other.pixels.length / (w * h);
+      let differ = 0;
+      for (let at = 0; at < other.pixels.length; at += step) {
+        differ += usual.pixels.compare(other.pixels, at, at + step, at, at + step) !== 0;
+      }
+      for (const index of other.cells) {
+        alike.push(`${describeCell(index, shown[index])} differs in ${differ} of ${w * h} pixels from row `
+          + `${Math.floor(reference / 80) + 1}, column ${reference % 80 + 1} (the look of ${usual.cells.length} of the `
+          + `${[...looks.values()].reduce((n, l) => n + l.cells.length, 0)} such cells)`);
+      }
+    }
+  }
+  alike.sort((a, b) => {
+    const at = (text) => text.match(/\d+/g).slice(0, 2).map(Number);
+    const [[ra, ca], [rb, cb]] = [at(a), at(b)];
+    return ra - rb || ca - cb;
+  });
   // At the screen's edges a blank cell of another colour than the page's shows where the cells end.
   const edgeCells = [];
   for (let i = 0; i < 80; ++i) edgeCells.push([i, 'top'], [24 * 80 + i, 'bottom']);
@@ -195,8 +221,8 @@ export function cellFaults(image, place, rows, pageBackground) {
   for (const [index, side] of edgeCells) {
     const cell = shown[index];
     const bg = parseColour(cell.bg);
-    if (!kBlankChars.has(cell.char) || cell.cursor || bg === pageBackground) continue;
-    const [x, y] = [left + (index % 80) * w, top + Math.floor(index / 80) * h];
+    if (!visible(index) || !kBlankChars.has(cell.char) || cell.cursor || bg === pageBackground) continue;
+    const [x, y] = origin(index);
     const outside = { top: [x, y - 1], bottom: [x, y + h], left: [x - 1, y], right: [x + w, y] }[side];
     if (outside[0] < 0 || outside[1] < 0 || outside[0] >= image.width || outside[1] >= image.height) continue;
     if (image.rgb(...outside) === bg) {
