@@ -1,7 +1,8 @@
 // The page on a phone, played with taps alone: the on-screen keys are found as buttons by their
 // accessible names in the browser's accessibility tree, and tapped as a finger does (touch events at
 // their middle). The whole walk (title, pictures, menu, a chapter, a hint, the next problem, the menu,
-// the end, start again, the break key) is done that way, the screen read through the page's hook.
+// the end, start again, the break key) is done that way, the screen read through the page's hook; the
+// phone's own keyboard is not brought up by any of those taps.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Browser, kGuardMs } from './lib/chromium.mjs';
@@ -55,10 +56,20 @@ function changed(page, before) {
   })`);
 }
 
+// A phone shows its own keyboard for a focused text field that asks for one.
+const kKeyboardShown = `(() => {
+  const field = document.activeElement;
+  const editable = field && (field.isContentEditable || ['TEXTAREA', 'INPUT'].includes(field.tagName));
+  return Boolean(editable && field.inputMode !== 'none');
+})()`;
+
 async function tapAndSettle(page, name) {
   const before = await page.screen();
   await tap(page, name);
-  return changed(page, before);
+  const screen = await changed(page, before);
+  assert.equal(await page.evaluate(kKeyboardShown), false,
+    `after a tap on "${name}" the focus is on a text field that brings up the phone's keyboard`);
+  return screen;
 }
 
 const kMenuHeading = 'This is the Embers over Velmard hint section.';
