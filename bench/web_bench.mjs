@@ -175,6 +175,11 @@ async function chromiumFigures(browser, bench, { pageUrl, staticUrl, rounds }) {
   const toSettled = keys.map((k) => k.settled - k.down), toFrame = keys.map((k) => k.frame - k.down);
   const firstKeys = keys.filter((_, i) => i % kSessionKeys.length === 0).map((k) => k.settled - k.down);
   const slowest = toSettled.indexOf(Math.max(...toSettled)) % kSessionKeys.length;
+  // Each key of the session over the rounds: those whose slowest round took more than a frame.
+  const slowKeys = kSessionKeys.map((key, i) => {
+    const times = toSettled.filter((_, k) => k % kSessionKeys.length === i);
+    return { key, number: i + 1, median: median(times), max: Math.max(...times) };
+  }).filter((k) => k.max > kFrameMs);
   const idle = await idleAtMenu(browser, bench, pageUrl);
   const scriptEvents = Object.values(idle.scriptEvents).reduce((a, b) => a + b, 0);
 
@@ -204,6 +209,7 @@ async function chromiumFigures(browser, bench, { pageUrl, staticUrl, rounds }) {
     `| key to settled screen, median / max (${keys.length} keys) | ${ms(median(toSettled))} / ${ms(Math.max(...toSettled))} | | |`,
     `| the first key of a page, median / max (${firstKeys.length} pages) | ${ms(median(firstKeys))} / ${ms(Math.max(...firstKeys))} | | |`,
     `| the slowest key | number ${slowest + 1} of the session, ${kSessionKeys[slowest]} | | |`,
+    `| keys over a frame in some round: number, key, median / max | ${slowKeys.map((k) => `${k.number} ${k.key} ${ms(k.median)} / ${ms(k.max)}`).join('; ') || 'none'} | | |`,
     `| key to the next frame after it, median / max | ${ms(median(toFrame))} / ${ms(Math.max(...toFrame))} | | |`,
     `| waiting at the menu 3 s: script events, script time, task time, timers pending | ${scriptEvents}, ${idle.scriptSeconds} s, ${ms(idle.taskSeconds * 1000)}, ${idle.pending} | | |`,
   ];
