@@ -11,10 +11,11 @@ import { Browser } from './lib/chromium.mjs';
 import { readPng } from './lib/png.mjs';
 import { places } from './lib/viewer_page.mjs';
 import { kProfiles, openViewerAs, profileSlug } from './lib/profiles.mjs';
-import { cellFaults, cssColour, kReportExpression, placeOfScreen, sizeFaults } from './lib/cell_rules.mjs';
+import { cellFaults, cellsOf, cssColour, kReportExpression, pcPalette, placeOfScreen, sizeFaults } from './lib/cell_rules.mjs';
 
 // The page's margin around the screen, CSS px each side (page.css, main's padding).
 const kMargin = 8;
+const kPalette = pcPalette(places.source);
 
 const kScreens = [
   { name: 'title', keys: [] },
@@ -47,7 +48,7 @@ async function screenFaults(page, profile, screen) {
   const { place, faults: placeFaults } = placeOfScreen(report, profile);
   faults.place = placeFaults;
   faults.size = sizeFaults(report, place, profile, kMargin);
-  Object.assign(faults, cellFaults(image, place, report.rows, cssColour(report.background)));
+  Object.assign(faults, cellFaults(image, place, cellsOf(report, kPalette), cssColour(report.background)));
   const failed = Object.entries(faults).filter(([, list]) => list.length);
   if (failed.length === 0) return [];
   const file = join(places.output, 'pixels', `${profileSlug(profile)}-${screen.name.replace(/ /g, '-')}.png`);

@@ -1,6 +1,8 @@
-// What any correct drawing of an 80x25 cell screen shows, checked on a screenshot's pixels. The page's
-// record of what it meant to draw (display(): each cell's character, colours, blink and cursor) says
-// only which cells must match: the pixels themselves must show that
+// What any correct drawing of an 80x25 cell screen shows, checked on a screenshot's pixels. The
+// program's screen memory (screen(): each cell's byte and attribute, and the cursor) says only which
+// cells must match, and the PC's palette (screen/pc_palette.h) what their colours are; the page's
+// record of what it drew (display()) gives the glyphs' names for the messages. The pixels themselves
+// must show that
 // - cells of the same character and attribute are alike, pixel for pixel, wherever they are;
 // - a blank cell (or one whose colours are the same) holds only its background;
 // - the colour most of a cell's pixels have is its background or its foreground, exactly;
@@ -10,16 +12,22 @@
 //
 // A rule's faults are sentences naming the cell (row and column from 1) and what is wrong.
 
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+
 // The page's report of its screen: the display's record, the canvas's place and backing size, the
 // window, the page's background and the on-screen keys' box, all in CSS pixels of the layout viewport.
 export const kReportExpression = `(async () => {
   const shown = await window.hintview.display();
+  const memory = window.hintview.screen();
   const canvas = document.getElementById('cells');
   const rect = (r) => ({ left: r.left, top: r.top, width: r.width, height: r.height });
   const keys = [...document.querySelectorAll('button')].filter((b) => b.id !== 'again' && b.getClientRects().length
     && getComputedStyle(b).visibility !== 'hidden').map((b) => rect(b.getBoundingClientRect()));
   return {
     rows: shown.rows,
+    cells: memory.cells,
+    cursor: memory.cursorVisible && !memory.ended ? (memory.cursorRow - 1) * 80 + memory.cursorColumn - 1 : -1,
     box: rect(canvas.getBoundingClientRect()),
     backing: { width: canvas.width, height: canvas.height },
     ratio: devicePixelRatio,
@@ -38,7 +46,8 @@ export const kReportExpression = `(async () => {
   };
 })()`;
 
-const kBlankChars = new Set([' ', '\0', '\u00a0']);
+// The bytes whose glyph in code page 437 is empty: NUL, the blank and the no-break space.
+const kBlankBytes = new Set([0x00, 0x20, 0xff]);
 const hex = (rgb) => `#${rgb.toString(16).padStart(6, '0')}`;
 const parseColour = (text) => parseInt(text.slice(1), 16);
 
@@ -47,8 +56,30 @@ function cssColour(text) {
   return m ? (Number(m[1]) << 16) | (Number(m[2]) << 8) | Number(m[3]) : 0;
 }
 
+// The PC's sixteen colours as '#rrggbb', read from the table every display takes them from.
+export function pcPalette(source) {
+  const text = readFileSync(join(source, 'screen/pc_palette.h'), 'utf8');
+  const table = text.slice(text.indexOf('kPcPalette'));
+  const colours = [...table.matchAll(/\{0x([0-9a-f]{2}), 0x([0-9a-f]{2}), 0x([0-9a-f]{2})\}/gi)]
+    .map((m) => `#${m[1]}${m[2]}${m[3]}`.toLowerCase());
+  if (colours.length !== 16) throw new Error(`screen/pc_palette.h: ${colours.length} colours read, not 16`);
+  return colours;
+}
+
+// Each cell as the rules see it: from screen memory its byte, attribute and colours, whether it blinks
+// and has the cursor; from the display's record its glyph.
+export function cellsOf(report, palette) {
+  return Array.from({ length: 2000 }, (_, index) => {
+    const [byte, attribute] = [report.cells[2 * index], report.cells[2 * index + 1]];
+    return { byte, attribute, char: report.rows[Math.floor(index / 80)][index % 80].char,
+      fg: palette[attribute & 15], bg: palette[(attribute >> 4) & 7], blink: attribute >= 0x80,
+      cursor: index === report.cursor };
+  });
+}
+
 function describeCell(index, shown) {
-  const char = shown.char === ' ' ? 'blank' : `"${shown.char}" (U+${shown.char.codePointAt(0).toString(16).padStart(4, '0')})`;
+  const byte = shown.byte.toString(16).padStart(2, '0');
+  const char = kBlankBytes.has(shown.byte) ? `blank ${byte}h` : `"${shown.char}" ${byte}h`;
   return `row ${Math.floor(index / 80) + 1}, column ${index % 80 + 1} (${char}, ${shown.fg} on ${shown.bg}`
     + `${shown.blink ? ', blinking' : ''}${shown.cursor ? ', cursor' : ''})`;
 }
@@ -135,9 +166,9 @@ export function sizeFaults(report, place, window, margin) {
   return faults;
 }
 
-// The faults of the cells' pixels in `image` (readPng) at `place`, for the display's record `rows`.
+// The faults of the cells' pixels in `image` (readPng) at `place`, for the cells `shown` (cellsOf).
 // Only cells wholly inside the image are looked at.
-export function cellFaults(image, place, rows, pageBackground) {
+export function cellFaults(image, place, shown, pageBackground) {
   const { left, top, cellWidth: w, cellHeight: h } = place;
   const none = { alike: [], blank: [], majority: [], edges: [] };
   if (!Number.isInteger(w) || !Number.isInteger(h) || w < 1) return none;
@@ -146,7 +177,6 @@ export function cellFaults(image, place, rows, pageBackground) {
     const [x, y] = origin(index);
     return x >= 0 && y >= 0 && x + w <= image.width && y + h <= image.height;
   };
-  const shown = rows.flat();
   const pixelsOf = (index) => {
     const [x, y] = origin(index);
     const lines = [];
@@ -171,14 +201,14 @@ export function cellFaults(image, place, rows, pageBackground) {
     const cell = shown[index];
     const [fg, bg] = [parseColour(cell.fg), parseColour(cell.bg)];
     const pixels = pixelsOf(index);
-    const kind = `${cell.char}|${cell.fg}|${cell.bg}|${cell.blink}|${cell.cursor}`;
+    const kind = `${cell.byte}|${cell.attribute}|${cell.cursor}`;
     if (!kinds.has(kind)) kinds.set(kind, new Map());
     const looks = kinds.get(kind);
     const look = pixels.toString('base64');
     if (!looks.has(look)) looks.set(look, { pixels, cells: [] });
     looks.get(look).cells.push(index);
     const counts = colourCounts(index);
-    if ((kBlankChars.has(cell.char) || fg === bg) && !cell.cursor) {
+    if ((kBlankBytes.has(cell.byte) || fg === bg) && !cell.cursor) {
       const others = [...counts].filter(([c]) => c !== bg);
       if (others.length) {
         const stray = others.reduce((n, [, k]) => n + k, 0);
@@ -221,7 +251,7 @@ export function cellFaults(image, place, rows, pageBackground) {
   for (const [index, side] of edgeCells) {
     const cell = shown[index];
     const bg = parseColour(cell.bg);
-    if (!visible(index) || !kBlankChars.has(cell.char) || cell.cursor || bg === pageBackground) continue;
+    if (!visible(index) || !kBlankBytes.has(cell.byte) || cell.cursor || bg === pageBackground) continue;
     const [x, y] = origin(index);
     const outside = { top: [x, y - 1], bottom: [x, y + h], left: [x - 1, y], right: [x + w, y] }[side];
     if (outside[0] < 0 || outside[1] < 0 || outside[0] >= image.width || outside[1] >= image.height) continue;
