@@ -27,7 +27,9 @@ export const kReportExpression = `(async () => {
   return {
     rows: shown.rows,
     cells: memory.cells,
+    // After the end there is no cursor to show, wherever the program left it.
     cursor: memory.cursorVisible && !memory.ended ? (memory.cursorRow - 1) * 80 + memory.cursorColumn - 1 : -1,
+    lastCursor: memory.ended ? (memory.cursorRow - 1) * 80 + memory.cursorColumn - 1 : -1,
     box: rect(canvas.getBoundingClientRect()),
     backing: { width: canvas.width, height: canvas.height },
     ratio: devicePixelRatio,
@@ -73,7 +75,7 @@ export function cellsOf(report, palette) {
     const [byte, attribute] = [report.cells[2 * index], report.cells[2 * index + 1]];
     return { byte, attribute, char: report.rows[Math.floor(index / 80)][index % 80].char,
       fg: palette[attribute & 15], bg: palette[(attribute >> 4) & 7], blink: attribute >= 0x80,
-      cursor: index === report.cursor };
+      cursor: index === report.cursor, lastCursor: index === report.lastCursor };
   });
 }
 
@@ -81,7 +83,8 @@ function describeCell(index, shown) {
   const byte = shown.byte.toString(16).padStart(2, '0');
   const char = kBlankBytes.has(shown.byte) ? `blank ${byte}h` : `"${shown.char}" ${byte}h`;
   return `row ${Math.floor(index / 80) + 1}, column ${index % 80 + 1} (${char}, ${shown.fg} on ${shown.bg}`
-    + `${shown.blink ? ', blinking' : ''}${shown.cursor ? ', cursor' : ''})`;
+    + `${shown.blink ? ', blinking' : ''}${shown.cursor ? ', cursor' : ''}`
+    + `${shown.lastCursor ? ', where the cursor was when the program ended' : ''})`;
 }
 
 // Up to `limit` faults and how many more there were.
