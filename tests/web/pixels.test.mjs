@@ -11,7 +11,7 @@ import { Browser } from './lib/chromium.mjs';
 import { readPng } from './lib/png.mjs';
 import { places } from './lib/viewer_page.mjs';
 import { kProfiles, openViewerAs, profileSlug } from './lib/profiles.mjs';
-import { cellFaults, cellsOf, cssColour, kReportExpression, pcPalette, placeOfScreen, sizeFaults } from './lib/cell_rules.mjs';
+import { cellFaults, cellsOf, outsideFaults, cssColour, kReportExpression, pcPalette, placeOfScreen, sizeFaults } from './lib/cell_rules.mjs';
 
 // The page's margin around the screen, CSS px each side (page.css, main's padding).
 const kMargin = 8;
@@ -49,6 +49,7 @@ async function screenFaults(page, profile, screen) {
   faults.place = placeFaults;
   faults.size = sizeFaults(report, place, profile, kMargin);
   Object.assign(faults, cellFaults(image, place, cellsOf(report, kPalette), cssColour(report.background)));
+  faults.outside = outsideFaults(image, place, report, cssColour(report.background));
   const failed = Object.entries(faults).filter(([, list]) => list.length);
   if (failed.length === 0) return [];
   const file = join(places.output, 'pixels', `${profileSlug(profile)}-${screen.name.replace(/ /g, '-')}.png`);

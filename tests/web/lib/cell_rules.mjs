@@ -7,7 +7,7 @@
 // - a blank cell (or one whose colours are the same) holds only its background;
 // - the colour most of a cell's pixels have is its background or its foreground, exactly;
 // - the screen lies wholly inside the window, on whole device pixels, and at its edges the cells end
-//   where the page says the screen ends;
+//   where the page says the screen ends, and nothing of it shows outside its box;
 // - the cells are the largest the window gives room for, and the key help's letters no larger.
 //
 // A rule's faults are sentences naming the cell (row and column from 1) and what is wrong.
@@ -37,6 +37,17 @@ export const kReportExpression = `(async () => {
     inner: { width: innerWidth, height: innerHeight },
     background: getComputedStyle(document.body).backgroundColor,
     keys,
+    // Every other part of the page that shows, outside the screen: where it may draw.
+    parts: [...document.body.querySelectorAll('*')].filter((e) => !e.contains(canvas) && !canvas.contains(e)
+      && !e.closest('#screen') && e.getClientRects().length && e.checkVisibility({ visibilityProperty: true }))
+      .map((e) => {
+        // An outline (the focus's) is drawn around the box.
+        const style = getComputedStyle(e);
+        const grow = style.outlineStyle === 'none' ? 0
+          : parseFloat(style.outlineWidth) + Math.max(0, parseFloat(style.outlineOffset) || 0);
+        const r = e.getBoundingClientRect();
+        return { left: r.left - grow, top: r.top - grow, width: r.width + 2 * grow, height: r.height + 2 * grow };
+      }),
     // The height of each line of the key help as laid out, mobile text autosizing included.
     helpLines: (() => {
       const help = document.getElementById('keys');
@@ -264,6 +275,37 @@ export function cellFaults(image, place, shown, pageBackground) {
     }
   }
   return { alike: capped(alike), blank: capped(blank), majority: capped(majority), edges: capped(edges) };
+}
+
+// The faults of what lies outside the screen: away from the page's other parts (`report.parts`), every
+// pixel is the page's background, so that nothing of the screen shows anywhere but in its box.
+export function outsideFaults(image, place, report, pageBackground) {
+  const scale = report.ratio * report.zoom;
+  // Each part's box in device pixels, two wider each side for the blending of edges between pixels.
+  const parts = report.parts.map((r) => [Math.floor(r.left * scale) - 2, Math.floor(r.top * scale) - 2,
+    Math.ceil((r.left + r.width) * scale) + 2, Math.ceil((r.top + r.height) * scale) + 2]);
+  parts.push([place.left, place.top, place.left + place.width, place.top + place.height]);
+  const stray = [];
+  for (let y = 0; y < image.height; ++y) {
+    const across = parts.filter(([, top, , bottom]) => y >= top && y < bottom);
+    for (let x = 0; x < image.width; ++x) {
+      const colour = image.rgb(x, y);
+      if (colour === pageBackground) continue;
+      const covered = across.find(([left, , right]) => x >= left && x < right);
+      if (covered) {
+        x = covered[2] - 1;
+        continue;
+      }
+      stray.push([x, y, colour]);
+      if (stray.length > 1000) break;
+    }
+    if (stray.length > 1000) break;
+  }
+  if (stray.length === 0) return [];
+  const [x, y, colour] = stray[0];
+  return [`${stray.length > 1000 ? 'over 1,000' : stray.length} pixels outside the screen and the page's other parts `
+    + `are not its background, the first at device pixel ${x},${y} (${hex(colour)}); the screen is at `
+    + `${place.left},${place.top}, ${place.width}x${place.height}`];
 }
 
 export { cssColour };
