@@ -10,7 +10,7 @@ import { join } from 'node:path';
 import { Browser } from './lib/chromium.mjs';
 import { readPng } from './lib/png.mjs';
 import { places } from './lib/viewer_page.mjs';
-import { kProfiles, openViewerAs, profileSlug } from './lib/profiles.mjs';
+import { emulate, kProfiles, openViewerAs, profileNamed, profileSlug } from './lib/profiles.mjs';
 import { cellFaults, cellsOf, outsideFaults, cssColour, kReportExpression, pcPalette, placeOfScreen, sizeFaults } from './lib/cell_rules.mjs';
 
 // The page's margin around the screen, CSS px each side (page.css, main's padding).
@@ -89,3 +89,40 @@ for (const profile of kProfiles) {
       + `screens:\n${text.join('\n')}`);
   });
 }
+
+// Resolves once the screen's box has changed from `before` and stayed the same for two frames: the
+// page has fitted its cells to the turned window.
+function refitted(page, before) {
+  return page.evaluate(`new Promise((resolve) => {
+    const box = () => JSON.stringify(document.getElementById('cells').getBoundingClientRect());
+    let last = null, same = 0;
+    const check = () => {
+      const now = box();
+      same = now === last ? same + 1 : 0;
+      last = now;
+      if (now !== ${JSON.stringify(before)} && same >= 2) resolve(now);
+      else requestAnimationFrame(check);
+    };
+    check();
+  })`);
+}
+
+// The page suggests turning a phone: turned, and turned back, with no new load, it is drawn right.
+test('a phone turned sideways and back, drawn right each way', async () => {
+  const [portrait, landscape] = [profileNamed('phone 390x844 at 3'), profileNamed('phone 844x390 at 3')];
+  const page = await openViewerAs(browser, portrait);
+  const faults = [];
+  try {
+    for (const key of ['Enter', 'Enter', 'Enter', '3', 'Enter', 'H', 'Enter']) await page.pressAndSettle(key);
+    for (const profile of [landscape, portrait]) {
+      const before = await page.evaluate("JSON.stringify(document.getElementById('cells').getBoundingClientRect())");
+      await emulate(page, profile);
+      await refitted(page, before);
+      faults.push(...describe(profile, await screenFaults(page, profile, { name: 'hint, turned' })));
+    }
+    assert.deepEqual(page.errors, [], 'the page threw');
+  } finally {
+    await page.close();
+  }
+  assert.ok(faults.length === 0, `rules broken:\n${faults.join('\n')}`);
+});
