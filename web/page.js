@@ -111,8 +111,8 @@
 
   // The tiles: canvases aside of 32x32 cells each, a tile per look a cell has had (its glyph, or none
   // where it is blank or hidden, and its colours), made when first needed and kept while the cell
-  // size stays.
-  const kTilesAcross = 32, kTilesPerSheet = 32 * 32;
+  // size stays, up to a few sheets' worth (a screen shows at most 2,000 looks).
+  const kTilesAcross = 32, kTilesPerSheet = 32 * 32, kMostSheets = 4;
   const tiles = {sheets: [], places: new Map()};
 
   function tileLook(key) {
@@ -144,6 +144,7 @@
     const look = tileLook(key);
     let place = tiles.places.get(look);
     if (place === undefined) {
+      if (tiles.places.size === kMostSheets * kTilesPerSheet) forgetTiles();
       const count = tiles.places.size;
       const sheetContext = count % kTilesPerSheet === 0 ? newSheet() : tiles.sheets[tiles.sheets.length - 1];
       const slot = count % kTilesPerSheet;
@@ -336,40 +337,40 @@
     const root = document.documentElement;
     const view = {width: root.clientWidth, height: root.clientHeight};
     touchLayout = isTouchDevice();
-    document.body.classList.toggle('touch', touchLayout);
     const {cellWidth, panel} = plan(view, ratio);
     if (cellWidth !== cell.width || canvas.width !== 80 * cellWidth) sizeCells(cellWidth);
-    const [screenWidth, screenHeight] = [80 * cell.width, 25 * cell.height];  // device pixels
+    const screenWidth = 80 * cell.width;  // device pixels
     const margin = Math.round(kMargin * ratio);
     const besideWidth = panel && panel.beside ? Math.round((panel.width + kMargin) * ratio) : 0;
     const left = Math.max(margin, Math.round((view.width * ratio - besideWidth - screenWidth) / 2));
     placeCanvas(ratio, left, margin);
-    let next = margin + screenHeight + margin;  // the top of what comes below the screen, in device pixels
+    placeKeysAndLines(view, ratio, panel, left, margin);
+    copyLayer.style.setProperty('--cell-width', `${cell.width / ratio}px`);
+    copyLayer.style.setProperty('--cell-height', `${cell.height / ratio}px`);
+    // Letters wider than their cells, clipped by them, so that a selection's colour fills each cell.
+    copyLayer.style.setProperty('--font-size', `${2 * cell.width / ratio}px`);
+    draw();
+  }
+
+  // The page's keys beside or below the screen at `left`, `top` (device pixels), and the lines below
+  // them; at the end the keys give their place to the line of the end.
+  function placeKeysAndLines(view, ratio, panel, left, top) {
+    const [screenWidth, screenHeight] = [80 * cell.width, 25 * cell.height];
+    const margin = Math.round(kMargin * ratio);
+    const panelLeft = panel && panel.beside ? left + screenWidth + margin : margin;
+    const panelTop = panel && panel.beside ? top : top + screenHeight + margin;
+    let next = top + screenHeight + margin;  // the top of what comes below the screen
     if (panel) {
       touchPanel.style.setProperty('--columns', panel.columns);
-      if (panel.beside) {
-        place(touchPanel, ratio, left + screenWidth + margin, margin, Math.round(panel.width * ratio));
-      } else {
-        place(touchPanel, ratio, margin, next, Math.round(panel.width * ratio));
-        next += Math.round((panel.height + kMargin) * ratio);
-      }
+      place(touchPanel, ratio, panelLeft, panelTop, Math.round(panel.width * ratio));
+      if (!panel.beside) next += Math.round((panel.height + kMargin) * ratio);
     }
     const portrait = touchLayout && view.height > view.width;
     if (touchLayout && !portrait) turnLine.dataset.seen = 'yes';
     turnLine.hidden = !portrait || turnLine.dataset.seen === 'yes';
-    // At the end the page's keys give their place to the line of the end.
     touchPanel.hidden = !panel || state.ended;
-    if (panel && state.ended) {
-      const panelLeft = panel.beside ? left + screenWidth + margin : margin;
-      const panelTop = panel.beside ? margin : margin + screenHeight + margin;
-      placeBelow(view, ratio, panelLeft, Math.round(panel.width * ratio), panelTop);
-    } else {
-      placeBelow(view, ratio, left, screenWidth, next);
-    }
-    copyLayer.style.setProperty('--cell-width', `${cell.width / ratio}px`);
-    copyLayer.style.setProperty('--cell-height', `${cell.height / ratio}px`);
-    copyLayer.style.setProperty('--font-size', `${cell.fontSize / ratio}px`);
-    draw();
+    if (panel && state.ended) placeBelow(view, ratio, panelLeft, Math.round(panel.width * ratio), panelTop);
+    else placeBelow(view, ratio, left, screenWidth, next);
   }
 
   // The lines below the screen (or below the keys), in the screen's width and in letters no larger
