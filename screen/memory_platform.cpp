@@ -54,7 +54,7 @@ void MemoryPlatform::waitForKey() {
   throw ScriptExhausted{};
 }
 
-bool MemoryPlatform::breakNoted() { return break_; }
+bool MemoryPlatform::breakNoted() const { return break_; }
 
 void MemoryPlatform::discardKeys() { script_.clear(); }
 

@@ -148,7 +148,9 @@ void waitForBell() {
 }
 
 void breakTest() {
-  if (s.platform == nullptr || !s.platform->breakNoted()) return;
+  if (s.platform == nullptr) return;
+  s.platform->takePendingSignals();
+  if (!s.platform->breakNoted()) return;
   s.platform->discardKeys();
   endProgram();
 }

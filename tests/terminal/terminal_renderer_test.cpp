@@ -9,6 +9,7 @@
 
 #include "screen/cp437.h"
 #include "screen/pc_palette.h"
+#include "screen/terminal/first_contact.h"
 #include "support/alternate_glyphs.h"
 #include "support/xterm_capabilities.h"
 
@@ -365,7 +366,8 @@ std::vector<std::string> noticeShown(int rows, int columns) {
   TerminalRenderer renderer(xtermCapabilities(), true);
   renderer.setTerminalSize(rows, columns);
   Emulator terminal(rows, columns);
-  terminal.write(renderer.renderSizeNotice());
+  const std::vector<std::string> wording = sizeNoticeLines(rows, columns);
+  terminal.write(renderer.renderSizeNotice(wording));
   EXPECT_FALSE(terminal.cursorVisible());
   std::vector<std::string> lines;
   for (int row = 0; row < rows; ++row) {
@@ -375,7 +377,7 @@ std::vector<std::string> noticeShown(int rows, int columns) {
     lines.push_back(line);
   }
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  EXPECT_EQ(static_cast<int>(lines.size()), renderer.sizeNoticeRows());
+  EXPECT_EQ(lines.size(), wording.size());
   return lines;
 }
 
