@@ -1,0 +1,183 @@
+// The page of the tests in a browser driven by WebDriver commands (Firefox through Marionette, WebKitGTK
+// through W3C WebDriver over HTTP): the same methods as a Chromium page (chromium.mjs), over a session
+// that runs `command(name, params)` with one vocabulary of commands whatever the transport:
+//   newSession, navigate {url}, execute {script, args}, actions {actions}, screenshot, newWindow {type},
+//   switchWindow {handle}, windowHandle, closeWindow, timeouts {...}, windowRect {width, height}.
+//
+// Keys are real key events of the browser's automation (Perform Actions with key actions). A script
+// error of the page is seen by listeners installed once the page has loaded (or before its scripts,
+// in a page opened with preloads) and collected with the result of every evaluation.
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { basename, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { parseKey } from './keys.mjs';
+import { kGuardMs, withGuard } from './processes.mjs';
+
+// The key values of WebDriver's keyboard table for the named keys and modifiers of the notation.
+const kKeyValues = {
+  Backspace: '\uE003', Tab: '\uE004', Enter: '\uE007', Escape: '\uE00C', PageUp: '\uE00E', PageDown: '\uE00F',
+  End: '\uE010', Home: '\uE011', ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014',
+  ArrowDown: '\uE015', Insert: '\uE016', Delete: '\uE017',
+  ...Object.fromEntries(Array.from({ length: 12 }, (_, i) => [`F${i + 1}`, String.fromCharCode(0xe031 + i)])),
+};
+const kModifierValues = [['ctrl', '\uE009'], ['alt', '\uE00A'], ['shift', '\uE008'], ['meta', '\uE03D']];
+
+// The key actions that type one key of the script notation: the modifiers go down, the key goes down
+// and up, the modifiers come up in the reverse order. WebDriver gives every key value its US layout's
+// code, which the notation takes as well; a key typed with another code cannot be told to it.
+export function keyActions(token) {
+  const key = parseKey(token);
+  if (token.lastIndexOf('@') > 0) {
+    throw new Error(`"${token}" names its code, which this browser's automation cannot choose: WebDriver `
+      + 'gives every key the code of its place on a US keyboard');
+  }
+  const value = kKeyValues[key.key] ?? key.key;
+  const held = kModifierValues.filter(([name]) => key[name]).map(([, v]) => v);
+  return [
+    ...held.map((v) => ({ type: 'keyDown', value: v })),
+    { type: 'keyDown', value }, { type: 'keyUp', value },
+    ...held.reverse().map((v) => ({ type: 'keyUp', value: v })),
+  ];
+}
+
+// Collects the page's script errors in window.__hintviewErrors, once per document.
+const kErrorListener = `(() => {
+  if (window.__hintviewErrors) return;
+  const errors = window.__hintviewErrors = [];
+  window.addEventListener('error', (event) => {
+    errors.push(String(event.error && event.error.stack || event.message));
+  });
+  window.addEventListener('unhandledrejection', (event) => {
+    errors.push('unhandled rejection: ' + String(event.reason && event.reason.stack || event.reason));
+  });
+})();`;
+
+export class WebDriverBrowser {
+  // `session` runs the commands; `stop` ends the browser and whatever it started.
+  constructor(session, { name, stop }) {
+    this.session = session;
+    this.name = name;
+    this.stop = stop;
+    this.pages = new Set();
+    this.current = null;
+    this.spare = null;  // the session's first window, until a page takes it
+    this.folders = [];  // copies of pages with preloads
+  }
+
+  async start({ width = 1280, height = 800 } = {}) {
+    await this.session.command('timeouts', { script: kGuardMs, pageLoad: kGuardMs, implicit: 0 });
+    this.spare = await this.session.command('windowHandle');
+    this.current = this.spare;
+    await this.session.command('windowRect', { width, height });
+  }
+
+  async use(handle) {
+    if (this.current === handle) return;
+    await this.session.command('switchWindow', { handle });
+    this.current = handle;
+  }
+
+  async newPage() {
+    let handle = this.spare;
+    this.spare = null;
+    if (handle === null) ({ handle } = await this.session.command('newWindow', { type: 'tab' }));
+    const page = new WebDriverPage(this, handle);
+    this.pages.add(page);
+    return page;
+  }
+
+  // A copy of the page file at `url` with `sources` run before any of its own scripts.
+  withPreloads(url, sources) {
+    const path = fileURLToPath(url);
+    const folder = mkdtempSync(join(tmpdir(), 'hintview-preload-'));
+    this.folders.push(folder);
+    const html = readFileSync(path, 'utf8');
+    const scripts = sources.map((source) => `<script>${source}</script>`).join('');
+    const head = /<head[^>]*>/i.exec(html);
+    const at = head ? head.index + head[0].length : 0;
+    const copy = join(folder, basename(path));
+    writeFileSync(copy, html.slice(0, at) + scripts + html.slice(at));
+    return pathToFileURL(copy).href;
+  }
+
+  async close() {
+    try {
+      await this.stop();
+    } finally {
+      for (const folder of this.folders) rmSync(folder, { recursive: true, force: true });
+    }
+  }
+}
+
+export class WebDriverPage {
+  constructor(browser, handle) {
+    this.browser = browser;
+    this.handle = handle;
+    this.errors = [];
+    this.preloads = [];
+  }
+
+  async command(name, params) {
+    await this.browser.use(this.handle);
+    return withGuard(this.browser.session.command(name, params), `${this.browser.name}: ${name}`,
+      kGuardMs + 10_000);
+  }
+
+  // Runs `source` in every document this page opens from now on, before the document's own scripts.
+  async addPreload(source) { this.preloads.push(source); }
+
+  // Loads `url` and waits for its load event.
+  async open(url) {
+    const target = this.preloads.length === 0 ? url
+      : this.browser.withPreloads(url, [kErrorListener, ...this.preloads]);
+    await this.command('navigate', { url: target });
+    await this.evaluate(kErrorListener.replace(/;$/, ''));
+  }
+
+  // The value of `expression` in the page, promises awaited.
+  async evaluate(expression) {
+    const script = `const collect = () => (window.__hintviewErrors || []).splice(0);
+      return Promise.resolve().then(() => (${expression})).then(
+        (value) => ({ value: value === undefined ? null : value, errors: collect() }),
+        (error) => ({ thrown: String(error && error.stack || error), errors: collect() }));`;
+    const reply = await this.command('execute', { script, args: [] });
+    this.errors.push(...(reply?.errors ?? []));
+    if (reply?.thrown !== undefined) throw new Error(`${expression}: ${reply.thrown}`);
+    return reply?.value;
+  }
+
+  screen() { return this.evaluate('window.hintview.screen()'); }
+  settled() { return this.evaluate('window.hintview.settled()'); }
+  display() { return this.evaluate('window.hintview.display()'); }
+
+  // Types one key of the script notation (keys.mjs) as the automation's key events.
+  async press(token) {
+    await this.command('actions', { actions: [{ type: 'key', id: 'keyboard', actions: keyActions(token) }] });
+  }
+
+  async pressAndSettle(token) {
+    await this.press(token);
+    return this.settled();
+  }
+
+  drawn() { return this.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))'); }
+
+  // The window's content as a PNG file.
+  async screenshot(clip) {
+    if (clip) throw new Error(`${this.browser.name}: screenshots here are of the whole window, not of a part`);
+    return Buffer.from(await this.command('screenshot'), 'base64');
+  }
+
+  async close() {
+    this.browser.pages.delete(this);
+    if (this.browser.pages.size === 0 && this.browser.spare === null) {
+      // A session ends with its last window: the last page leaves it blank for the next one.
+      await this.command('navigate', { url: 'about:blank' });
+      this.browser.spare = this.handle;
+      return;
+    }
+    await this.command('closeWindow');
+    this.browser.current = null;
+  }
+}
