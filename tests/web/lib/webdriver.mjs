@@ -45,20 +45,21 @@ export function keyActions(token) {
 const kErrorListener = `(() => {
   if (window.__hintviewErrors) return;
   const errors = window.__hintviewErrors = [];
-  window.addEventListener('error', (event) => {
-    errors.push(String(event.error && event.error.stack || event.message));
-  });
-  window.addEventListener('unhandledrejection', (event) => {
-    errors.push('unhandled rejection: ' + String(event.reason && event.reason.stack || event.reason));
-  });
+  // Firefox's stack holds no message; WebKitGTK gives a file:// page's errors as "Script error.".
+  const text = (error) => error instanceof Error ? String(error) + '\\n' + (error.stack || '') : String(error);
+  window.addEventListener('error', (event) => { errors.push(event.error ? text(event.error) : event.message); });
+  window.addEventListener('unhandledrejection', (event) => { errors.push('unhandled rejection: ' + text(event.reason)); });
 })();`;
 
 export class WebDriverBrowser {
   // `session` runs the commands; `stop` ends the browser and whatever it started.
-  constructor(session, { name, stop }) {
+  // `scriptTimeout` is the browser's limit on a script's time (null for none); the guard of every
+  // command stands for it where the browser's own would be in the way.
+  constructor(session, { name, stop, scriptTimeout = kGuardMs }) {
     this.session = session;
     this.name = name;
     this.stop = stop;
+    this.scriptTimeout = scriptTimeout;
     this.pages = new Set();
     this.current = null;
     this.spare = null;  // the session's first window, until a page takes it
@@ -66,7 +67,7 @@ export class WebDriverBrowser {
   }
 
   async start({ width = 1280, height = 800 } = {}) {
-    await this.session.command('timeouts', { script: kGuardMs, pageLoad: kGuardMs, implicit: 0 });
+    await this.session.command('timeouts', { script: this.scriptTimeout, pageLoad: kGuardMs, implicit: 0 });
     this.spare = await this.session.command('windowHandle');
     this.current = this.spare;
     await this.session.command('windowRect', { width, height });

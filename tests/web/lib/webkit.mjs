@@ -117,6 +117,8 @@ export async function launchWebKit(options = {}) {
     }), 'WebKitWebDriver starting its browser');
     const browser = new WebDriverBrowser(http, {
       name: 'WebKitGTK',
+      // Its limit on a script's time is a timer of the page's own, which the idle checks would count.
+      scriptTimeout: null,
       stop: async () => {
         try {
           await withGuard(http.command('deleteSession'), 'closing WebKitGTK', 10_000);
