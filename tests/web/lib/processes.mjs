@@ -1,6 +1,7 @@
 // What the drivers of the browsers other than Chromium share: finding a program on PATH, loopback
 // ports, a line a process writes, and stopping a process group by its id.
 import { execFileSync, spawn } from 'node:child_process';
+import { accessSync, constants } from 'node:fs';
 import { createServer, connect } from 'node:net';
 
 export const kGuardMs = 60_000;
@@ -16,7 +17,15 @@ export function withGuard(promise, what, ms = kGuardMs) {
 // The program `name` as PATH finds it, or the one the environment variable `variable` names; null when
 // there is none.
 export function findProgram(name, variable) {
-  if (variable && process.env[variable]) return process.env[variable];
+  if (variable && process.env[variable]) {
+    const named = process.env[variable];
+    try {
+      accessSync(named, constants.X_OK);
+    } catch {
+      throw new Error(`${variable} names ${named}, which is no program that can be run.`);
+    }
+    return named;
+  }
   try {
     return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim() || null;
   } catch {
@@ -70,14 +79,39 @@ export function firstMatch(stream, pattern, exited, what) {
   return withGuard(seen, what).finally(() => stream.off('data', onData));
 }
 
+// The groups started and not stopped yet. A test that ends without closing its browser (an uncaught
+// error, an interrupt) still stops them: a group of its own outlives Node otherwise.
+const live = new Set();
+const killLive = () => {
+  for (const pid of live) {
+    try {
+      process.kill(-pid, 'SIGKILL');
+    } catch {
+      // Gone already.
+    }
+  }
+  live.clear();
+};
+process.once('exit', killLive);
+for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+  process.once(signal, () => {
+    killLive();
+    process.kill(process.pid, signal);
+  });
+}
+
 // Starts `program` as the leader of a process group of its own, so that it and every process it
 // starts (content processes, helpers) are stopped together by the group's id.
 export function spawnGroup(program, args, options) {
   const child = spawn(program, args, { ...options, detached: true });
   const exited = new Promise((resolve) => {
     child.once('exit', resolve);
-    child.once('error', resolve);
+    child.once('error', (error) => {
+      child.spawnError = error;
+      resolve();
+    });
   });
+  if (child.pid !== undefined) live.add(child.pid);
   return { child, exited };
 }
 
@@ -101,4 +135,5 @@ export async function stopGroup({ child, exited }, ms = 10_000) {
     }
   }
   signal('SIGKILL');
+  live.delete(child.pid);
 }
