@@ -51,6 +51,8 @@ function preferences(proxyPort) {
     'browser.safebrowsing.downloads.enabled': false,
     'extensions.update.enabled': false,
     'media.autoplay.default': 0,
+    // The benchmark's times to the hundredth of a millisecond, not to the millisecond.
+    'privacy.reduceTimerPrecision': false,
   };
   return Object.entries(prefs).map(([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});\n`)
     .join('');
