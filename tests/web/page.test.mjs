@@ -1,7 +1,7 @@
 // The page as a player meets it, opened from file://: it asks no other address for anything; it has
 // a title, a language and a visible line naming the keys; a screen reader finds the screen's text; the
-// screen takes the focus on load and again on a click, and on a phone a tap brings up the keyboard,
-// whose text reaches the program; the screen fits the window at a whole number of pixels a cell and
+// screen takes the focus on load and again on a click, and on a phone a button brings up the
+// keyboard, whose text reaches the program; the screen fits the window at a whole number of pixels a cell and
 // fits it again on a resize without the program seeing it; the cursor shows only while a line is
 // typed; after the end the last screen stays and a line below it starts the program again.
 import { test, before, after } from 'node:test';
@@ -24,6 +24,22 @@ async function click(page, x, y) {
   for (const type of ['mousePressed', 'mouseReleased']) {
     await page.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
   }
+}
+
+async function tap(page, point) {
+  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// The middle of the visible button named `name`, or null.
+function buttonCentre(page, name) {
+  return page.evaluate(`(() => {
+    const button = [...document.querySelectorAll('button')].find((b) => b.checkVisibility()
+      && (b.getAttribute('aria-label') ?? b.textContent) === ${JSON.stringify(name)});
+    if (!button) return null;
+    const r = button.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  })()`);
 }
 
 test('the page asks no other address for anything, through the whole walk', async () => {
@@ -79,21 +95,18 @@ test('the screen takes the focus once shown, and again on a click after losing i
   assert.equal(await page.evaluate(focused), true, 'focused after a click on the screen');
 });
 
-test('on a phone a tap on the screen brings up the keyboard, and its typed text reaches the program', async () => {
+test('on a phone the keyboard button brings up the keyboard, and its typed text reaches the program', async () => {
   const page = await openViewer(browser);
   await page.send('Emulation.setDeviceMetricsOverride', { width: 412, height: 915, deviceScaleFactor: 2, mobile: true });
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   await toMenu(page);
   await page.evaluate('document.activeElement.blur()');
-  const box = await screenBox(page);
-  const point = { x: box.left + box.width / 2, y: box.top + box.height / 2 };
-  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
-  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await tap(page, await buttonCentre(page, 'Keyboard'));
   const editable = await page.evaluate(`(() => {
     const e = document.activeElement;
     return e.tagName === 'TEXTAREA' || (e.tagName === 'INPUT' && e.type === 'text') || e.isContentEditable;
   })()`);
-  assert.equal(editable, true, 'a tap focuses a field that takes text, so the phone shows its keyboard');
+  assert.equal(editable, true, 'the button focuses a field that takes text, so the phone shows its keyboard');
   // A phone's keyboard names no key: its keydown is "Unidentified" and the text comes as input.
   await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Unidentified', windowsVirtualKeyCode: 229 });
   await page.send('Input.insertText', { text: '7' });
