@@ -3,12 +3,12 @@
 // (Marionette on a port of its own choosing, every proxy on a closed loopback port) and is removed when
 // the browser is closed; the browser and its content processes are one process group, stopped by its
 // id.
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { connect } from 'node:net';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { WebDriverBrowser } from './webdriver.mjs';
-import { findProgram, firstMatch, freeLoopbackPort, spawnGroup, stopGroup, withGuard } from './processes.mjs';
+import { findProgram, firstMatch, freeLoopbackPort, spawnGroup, stopGroup, temporaryFolder, withGuard }
+  from './processes.mjs';
 
 export function firefoxPath() {
   const found = findProgram('firefox-esr', 'FIREFOX') ?? findProgram('firefox');
@@ -122,7 +122,7 @@ class Marionette {
 
 export async function launchFirefox(options = {}) {
   const program = firefoxPath();
-  const profile = mkdtempSync(join(tmpdir(), 'hintview-firefox-'));
+  const { folder: profile, remove } = temporaryFolder('hintview-firefox-');
   const proxyPort = await freeLoopbackPort();
   writeFileSync(join(profile, 'user.js'), preferences(proxyPort));
   const env = { ...process.env, MOZ_CRASHREPORTER_DISABLE: '1', MOZ_HEADLESS: '1' };
@@ -135,7 +135,7 @@ export async function launchFirefox(options = {}) {
   const words = () => output;
   const stopAll = async () => {
     await stopGroup(group);
-    rmSync(profile, { recursive: true, force: true });
+    remove();
   };
   try {
     const [, port] = await firstMatch(group.child.stdout, /Marionette\s+INFO\s+Listening on port (\d+)/,

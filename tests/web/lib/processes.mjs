@@ -1,7 +1,9 @@
 // What the drivers of the browsers other than Chromium share: finding a program on PATH, loopback
 // ports, a line a process writes, and stopping a process group by its id.
 import { execFileSync, spawn } from 'node:child_process';
-import { accessSync, constants } from 'node:fs';
+import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { createServer, connect } from 'node:net';
 
 export const kGuardMs = 60_000;
@@ -79,10 +81,12 @@ export function firstMatch(stream, pattern, exited, what) {
   return withGuard(seen, what).finally(() => stream.off('data', onData));
 }
 
-// The groups started and not stopped yet. A test that ends without closing its browser (an uncaught
-// error, an interrupt) still stops them: a group of its own outlives Node otherwise.
+// The groups started and not stopped yet, and the temporary folders not removed yet. A test that ends
+// without closing its browser (an uncaught error, an interrupt) still stops and removes them: a group
+// of its own outlives Node otherwise.
 const live = new Set();
-const killLive = () => {
+const folders = new Set();
+const cleanUp = () => {
   for (const pid of live) {
     try {
       process.kill(-pid, 'SIGKILL');
@@ -91,13 +95,29 @@ const killLive = () => {
     }
   }
   live.clear();
+  for (const folder of folders) rmSync(folder, { recursive: true, force: true });
+  folders.clear();
 };
-process.once('exit', killLive);
+process.once('exit', cleanUp);
 for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
   process.once(signal, () => {
-    killLive();
+    cleanUp();
     process.kill(process.pid, signal);
   });
+}
+
+// A new folder under the system's temporary folder, its name starting with `prefix`, and the function
+// that removes it.
+export function temporaryFolder(prefix) {
+  const folder = mkdtempSync(join(tmpdir(), prefix));
+  folders.add(folder);
+  return {
+    folder,
+    remove() {
+      rmSync(folder, { recursive: true, force: true });
+      folders.delete(folder);
+    },
+  };
 }
 
 // Starts `program` as the leader of a process group of its own, so that it and every process it

@@ -7,12 +7,11 @@
 // Keys are real key events of the browser's automation (Perform Actions with key actions). A script
 // error of the page is seen by listeners installed once the page has loaded (or before its scripts,
 // in a page opened with preloads) and collected with the result of every evaluation.
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { parseKey } from './keys.mjs';
-import { kGuardMs, withGuard } from './processes.mjs';
+import { kGuardMs, temporaryFolder, withGuard } from './processes.mjs';
 
 // The key values of WebDriver's keyboard table for the named keys and modifiers of the notation.
 const kKeyValues = {
@@ -91,8 +90,9 @@ export class WebDriverBrowser {
   // A copy of the page file at `url` with `sources` run before any of its own scripts.
   withPreloads(url, sources) {
     const path = fileURLToPath(url);
-    const folder = mkdtempSync(join(tmpdir(), 'hintview-preload-'));
-    this.folders.push(folder);
+    const made = temporaryFolder('hintview-preload-');
+    this.folders.push(made);
+    const { folder } = made;
     const html = readFileSync(path, 'utf8');
     const scripts = sources.map((source) => `<script>${source}</script>`).join('');
     const head = /<head[^>]*>/i.exec(html);
@@ -106,7 +106,7 @@ export class WebDriverBrowser {
     try {
       await this.stop();
     } finally {
-      for (const folder of this.folders) rmSync(folder, { recursive: true, force: true });
+      for (const made of this.folders) made.remove();
     }
   }
 }

@@ -2,12 +2,10 @@
 // fetch. Its browser is a window on an X server of its own (Xvfb, on a display it picks). Xvfb and
 // the driver (with the browser and WebKit's processes it starts) are process groups stopped by their
 // ids; the driver's home, cache and data folders are a temporary folder, removed afterwards.
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { WebDriverBrowser } from './webdriver.mjs';
-import { findProgram, firstMatch, freeLoopbackPort, spawnGroup, stopGroup, whenListening, withGuard }
-  from './processes.mjs';
+import { findProgram, firstMatch, freeLoopbackPort, spawnGroup, stopGroup, temporaryFolder, whenListening,
+  withGuard } from './processes.mjs';
 
 const kLoopback = '127.0.0.1,localhost,::1';
 
@@ -74,11 +72,11 @@ class WebDriverHttp {
 
 export async function launchWebKit(options = {}) {
   const { driver, xvfb } = programs();
-  const home = mkdtempSync(join(tmpdir(), 'hintview-webkit-'));
+  const { folder: home, remove } = temporaryFolder('hintview-webkit-');
   const groups = [];
   const stopAll = async () => {
     for (const group of groups.reverse()) await stopGroup(group);
-    rmSync(home, { recursive: true, force: true });
+    remove();
   };
   let output = '';
   const keep = (data) => { output = (output + data).slice(-4000); };
