@@ -6,7 +6,7 @@
 import { writeFileSync } from 'node:fs';
 import { connect } from 'node:net';
 import { join } from 'node:path';
-import { WebDriverBrowser } from './webdriver.mjs';
+import { openBrowser } from './webdriver.mjs';
 import { findProgram, firstMatch, freeLoopbackPort, spawnGroup, stopGroup, temporaryFolder, withGuard }
   from './processes.mjs';
 
@@ -133,14 +133,16 @@ export async function launchFirefox(options = {}) {
   group.child.stdout.on('data', keep);
   group.child.stderr.on('data', keep);
   const words = () => output;
+  let socket;
   const stopAll = async () => {
+    socket?.destroy();
     await stopGroup(group);
     remove();
   };
   try {
     const [, port] = await firstMatch(group.child.stdout, /Marionette\s+INFO\s+Listening on port (\d+)/,
       group.exited, 'Firefox starting Marionette');
-    const socket = connect(Number(port), '127.0.0.1');
+    socket = connect(Number(port), '127.0.0.1');
     await withGuard(new Promise((resolve, reject) => {
       socket.once('connect', resolve);
       socket.once('error', reject);
@@ -148,20 +150,11 @@ export async function launchFirefox(options = {}) {
     const marionette = new Marionette(socket, group.exited, words);
     await withGuard(marionette.hello, 'Marionette\'s greeting');
     await marionette.send('WebDriver:NewSession', { pageLoadStrategy: 'normal' });
-    const browser = new WebDriverBrowser(marionette, {
+    return await openBrowser(marionette, {
       name: 'Firefox',
-      stop: async () => {
-        try {
-          await withGuard(marionette.send('Marionette:Quit', { flags: ['eForceQuit'] }), 'quitting Firefox', 10_000);
-        } catch {
-          // It is stopped by its group's id below.
-        }
-        socket.destroy();
-        await stopAll();
-      },
-    });
-    await browser.start(options);
-    return browser;
+      quit: () => marionette.send('Marionette:Quit', { flags: ['eForceQuit'] }),
+      stopAll,
+    }, options);
   } catch (error) {
     await stopAll();
     throw error;

@@ -50,6 +50,25 @@ const kErrorListener = `(() => {
   window.addEventListener('unhandledrejection', (event) => { errors.push('unhandled rejection: ' + text(event.reason)); });
 })();`;
 
+// The browser of a started session: `quit` ends the session and with it the browser, `stopAll` then
+// stops whatever is left and removes its folders (by then or on a failure to open the window).
+export async function openBrowser(session, { name, quit, stopAll, scriptTimeout }, options) {
+  const browser = new WebDriverBrowser(session, {
+    name,
+    scriptTimeout,
+    stop: async () => {
+      try {
+        await withGuard(quit(), `closing ${name}`, 10_000);
+      } catch {
+        // It is stopped by its group's id below.
+      }
+      await stopAll();
+    },
+  });
+  await browser.start(options);
+  return browser;
+}
+
 export class WebDriverBrowser {
   // `session` runs the commands; `stop` ends the browser and whatever it started.
   // `scriptTimeout` is the browser's limit on a script's time (null for none); the guard of every

@@ -3,7 +3,7 @@
 // the driver (with the browser and WebKit's processes it starts) are process groups stopped by their
 // ids; the driver's home, cache and data folders are a temporary folder, removed afterwards.
 import { join } from 'node:path';
-import { WebDriverBrowser } from './webdriver.mjs';
+import { openBrowser } from './webdriver.mjs';
 import { findProgram, firstMatch, freeLoopbackPort, spawnGroup, stopGroup, temporaryFolder, whenListening,
   withGuard } from './processes.mjs';
 
@@ -113,21 +113,13 @@ export async function launchWebKit(options = {}) {
       proxy: { proxyType: 'manual', httpProxy: `127.0.0.1:${proxyPort}`, sslProxy: `127.0.0.1:${proxyPort}` },
       pageLoadStrategy: 'normal',
     }), 'WebKitWebDriver starting its browser');
-    const browser = new WebDriverBrowser(http, {
+    return await openBrowser(http, {
       name: 'WebKitGTK',
+      quit: () => http.command('deleteSession'),
+      stopAll,
       // Its limit on a script's time is a timer of the page's own, which the idle checks would count.
       scriptTimeout: null,
-      stop: async () => {
-        try {
-          await withGuard(http.command('deleteSession'), 'closing WebKitGTK', 10_000);
-        } catch {
-          // It is stopped by its group's id below.
-        }
-        await stopAll();
-      },
-    });
-    await browser.start(options);
-    return browser;
+    }, options);
   } catch (error) {
     await stopAll();
     throw error;
