@@ -52,10 +52,11 @@ const kErrorListener = `(() => {
 
 // The browser of a started session: `quit` ends the session and with it the browser, `stopAll` then
 // stops whatever is left and removes its folders (by then or on a failure to open the window).
-export async function openBrowser(session, { name, quit, stopAll, scriptTimeout }, options) {
+export async function openBrowser(session, { name, quit, stopAll, scriptTimeout, newWindowType }, options) {
   const browser = new WebDriverBrowser(session, {
     name,
     scriptTimeout,
+    newWindowType,
     stop: async () => {
       try {
         await withGuard(quit(), `closing ${name}`, 10_000);
@@ -72,9 +73,11 @@ export async function openBrowser(session, { name, quit, stopAll, scriptTimeout 
 export class WebDriverBrowser {
   // `session` runs the commands; `stop` ends the browser and whatever it started.
   // `scriptTimeout` is the browser's limit on a script's time (null for none); the guard of every
-  // command stands for it where the browser's own would be in the way.
-  constructor(session, { name, stop, scriptTimeout = kGuardMs }) {
+  // command stands for it where the browser's own would be in the way. A page after the first is a new
+  // window of `newWindowType` ('tab' or 'window').
+  constructor(session, { name, stop, scriptTimeout = kGuardMs, newWindowType = 'tab' }) {
     this.session = session;
+    this.newWindowType = newWindowType;
     this.name = name;
     this.stop = stop;
     this.scriptTimeout = scriptTimeout;
@@ -86,9 +89,10 @@ export class WebDriverBrowser {
 
   async start({ width = 1280, height = 800 } = {}) {
     await this.session.command('timeouts', { script: this.scriptTimeout, pageLoad: kGuardMs, implicit: 0 });
+    this.size = { width, height };
     this.spare = await this.session.command('windowHandle');
     this.current = this.spare;
-    await this.session.command('windowRect', { width, height });
+    await this.session.command('windowRect', this.size);
   }
 
   async use(handle) {
@@ -100,8 +104,11 @@ export class WebDriverBrowser {
   async newPage() {
     let handle = this.spare;
     this.spare = null;
-    if (handle === null) ({ handle } = await this.session.command('newWindow', { type: 'tab' }));
     const page = new WebDriverPage(this, handle);
+    if (handle === null) {
+      ({ handle: page.handle } = await this.session.command('newWindow', { type: this.newWindowType }));
+      if (this.newWindowType === 'window') await page.command('windowRect', this.size);
+    }
     this.pages.add(page);
     return page;
   }

@@ -119,6 +119,9 @@ export async function launchWebKit(options = {}) {
       stopAll,
       // Its limit on a script's time is a timer of the page's own, which the idle checks would count.
       scriptTimeout: null,
+      // A tab of its browser that is not the one shown draws no frames; a new window is shown, on
+      // top of the others.
+      newWindowType: 'window',
     }, options);
   } catch (error) {
     await stopAll();
