@@ -18,10 +18,10 @@ import { gzipSync } from 'node:zlib';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { Browser } from '../tests/web/lib/chromium.mjs';
-import { countPendingTimers, pendingTimers, watchIdle } from '../tests/web/lib/activity.mjs';
 import { launchFirefox } from '../tests/web/lib/firefox.mjs';
 import { launchWebKit } from '../tests/web/lib/webkit.mjs';
+import { Browser } from '../tests/web/lib/chromium.mjs';
+import { countPendingTimers, pendingTimers, watchIdle } from '../tests/web/lib/activity.mjs';
 
 const kPalette = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
   '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff'];
@@ -224,6 +224,10 @@ async function main() {
   }
 }
 
+process.exitCode = await main();
+await engineFigures('Firefox ESR', 'firefox', launchFirefox, options());
+await engineFigures('WebKitGTK (its clock gives whole milliseconds)', 'webkit', launchWebKit, options());
+
 // ---- Firefox ESR and WebKitGTK: the same figures where their automation gives them (WebDriver
 // commands; no trace, no processor slowdown, no phone), printed after Chromium's, without goals of
 // their own.
@@ -311,7 +315,3 @@ async function engineFigures(title, prefix, launch, { page: pagePath, rounds, ou
     await browser.close();
   }
 }
-
-process.exitCode = await main();
-await engineFigures('Firefox ESR', 'firefox', launchFirefox, options());
-await engineFigures('WebKitGTK (its clock gives whole milliseconds)', 'webkit', launchWebKit, options());
