@@ -168,19 +168,26 @@
   }
 
   // Draws every cell whose byte, attribute, blink phase or cursor changed since it was last drawn. A
-  // canvas given its size is black, so a blank black cell never drawn on it is not drawn.
+  // canvas given its size is black, so a blank black cell never drawn on it is not drawn. The new
+  // tiles are all drawn before any is copied: a sheet drawn on after a copy from it would be copied
+  // whole by the browser to keep the copy's pixels.
   function draw() {
     if (glyphs.length === 0) return;  // before the program's tables are there
     const [width, height] = [cell.width, cell.height];
+    const changed = [];
     for (let index = 0; index < 2000; ++index) {
       const key = drawnKey(index);
       const before = drawn[index];
       if (before === key) continue;
       drawn[index] = key;
       if (before === undefined && tileLook(key) === 0x20 && !(key & 0x20000)) continue;
+      changed.push(index, tileFor(key));
+    }
+    for (let i = 0; i < changed.length; i += 2) {
+      const [index, tile] = [changed[i], changed[i + 1]];
       const [left, top] = [(index % 80) * width, Math.floor(index / 80) * height];
-      const tile = tileFor(key);
       context.drawImage(tile.sheet, tile.x, tile.y, width, height, left, top, width, height);
+      const key = drawn[index];
       if (key & 0x20000) {
         context.fillStyle = colours[(key >> 8) & 15];
         context.fillRect(left, top + height - 2 * cell.cursor, width, cell.cursor);
@@ -329,40 +336,39 @@
     const root = document.documentElement;
     const view = {width: root.clientWidth, height: root.clientHeight};
     touchLayout = isTouchDevice();
-    document.body.classList.toggle('touch', touchLayout);
     const {cellWidth, panel} = plan(view, ratio);
     if (cellWidth !== cell.width || canvas.width !== 80 * cellWidth) sizeCells(cellWidth);
-    const [screenWidth, screenHeight] = [80 * cell.width, 25 * cell.height];  // device pixels
+    const screenWidth = 80 * cell.width;  // device pixels
     const margin = Math.round(kMargin * ratio);
     const besideWidth = panel && panel.beside ? Math.round((panel.width + kMargin) * ratio) : 0;
     const left = Math.max(margin, Math.round((view.width * ratio - besideWidth - screenWidth) / 2));
     placeCanvas(ratio, left, margin);
-    let next = margin + screenHeight + margin;  // the top of what comes below the screen, in device pixels
-    if (panel) {
-      touchPanel.style.setProperty('--columns', panel.columns);
-      if (panel.beside) {
-        place(touchPanel, ratio, left + screenWidth + margin, margin, Math.round(panel.width * ratio));
-      } else {
-        place(touchPanel, ratio, margin, next, Math.round(panel.width * ratio));
-        next += Math.round((panel.height + kMargin) * ratio);
-      }
-    }
-    const portrait = touchLayout && view.height > view.width;
-    if (touchLayout && !portrait) turnLine.dataset.seen = 'yes';
-    turnLine.hidden = !portrait || turnLine.dataset.seen === 'yes';
-    // At the end the page's keys give their place to the line of the end.
-    touchPanel.hidden = !panel || state.ended;
-    if (panel && state.ended) {
-      const panelLeft = panel.beside ? left + screenWidth + margin : margin;
-      const panelTop = panel.beside ? margin : margin + screenHeight + margin;
-      placeBelow(view, ratio, panelLeft, Math.round(panel.width * ratio), panelTop);
-    } else {
-      placeBelow(view, ratio, left, screenWidth, next);
-    }
+    placeKeysAndLines(view, ratio, panel, left, margin);
     copyLayer.style.setProperty('--cell-width', `${cell.width / ratio}px`);
     copyLayer.style.setProperty('--cell-height', `${cell.height / ratio}px`);
     copyLayer.style.setProperty('--font-size', `${cell.fontSize / ratio}px`);
     draw();
+  }
+
+  // The page's keys beside or below the screen at `left`, `top` (device pixels), and the lines below
+  // them; at the end the keys give their place to the line of the end.
+  function placeKeysAndLines(view, ratio, panel, left, top) {
+    const [screenWidth, screenHeight] = [80 * cell.width, 25 * cell.height];
+    const margin = Math.round(kMargin * ratio);
+    const panelLeft = panel && panel.beside ? left + screenWidth + margin : margin;
+    const panelTop = panel && panel.beside ? top : top + screenHeight + margin;
+    let next = top + screenHeight + margin;  // the top of what comes below the screen
+    if (panel) {
+      touchPanel.style.setProperty('--columns', panel.columns);
+      place(touchPanel, ratio, panelLeft, panelTop, Math.round(panel.width * ratio));
+      if (!panel.beside) next += Math.round((panel.height + kMargin) * ratio);
+    }
+    const portrait = touchLayout && view.height > view.width;
+    if (touchLayout && !portrait) turnLine.dataset.seen = 'yes';
+    turnLine.hidden = !portrait || turnLine.dataset.seen === 'yes';
+    touchPanel.hidden = !panel || state.ended;
+    if (panel && state.ended) placeBelow(view, ratio, panelLeft, Math.round(panel.width * ratio), panelTop);
+    else placeBelow(view, ratio, left, screenWidth, next);
   }
 
   // The lines below the screen (or below the keys), in the screen's width and in letters no larger
@@ -471,10 +477,13 @@
   // ---- The screen's text, twice over: for a screen reader, a live region of one line a row, which
   // reads out the rows that changed (rows of nothing but drawing are kept from it); and for copying,
   // a layer of unseen letters over the canvas, one a cell, which the browser selects as text (with
-  // the mouse, or a long press on a phone), hidden from screen readers.
+  // the mouse, or a long press on a phone), hidden from screen readers. The layer is made and brought
+  // up to date only when a pointer comes down on the screen, which is before any selection of it, so
+  // that a keystroke costs nothing of it.
   let spokenRows = [];
   let layerCells = [];    // the layer's element of each cell, once made
   let layerLetters = [];  // and the letter each shows
+  let layerCurrent = false;
 
   function showText() {
     const rows = [];
@@ -483,7 +492,9 @@
       for (let x = 0; x < 80; ++x) row += glyphs[state.cells[2 * (y * 80 + x)]];
       rows.push(row.trimEnd());
     }
-    if (spokenRows.length === 0) makeTextRows();
+    if (spokenRows.length === 0) {
+      for (let y = 0; y < 25; ++y) screenText.appendChild(document.createElement('div'));
+    }
     rows.forEach((row, y) => {
       if (row === spokenRows[y]) return;
       const line = screenText.children[y];
@@ -491,6 +502,14 @@
       line.setAttribute('aria-hidden', /[\p{L}\p{N}]/u.test(row) ? 'false' : 'true');
     });
     spokenRows = rows;
+    layerCurrent = false;
+    if (layerCells.length > 0 && selectedCells() !== null) updateLayer();
+  }
+
+  function updateLayer() {
+    if (layerCurrent) return;
+    layerCurrent = true;
+    if (layerCells.length === 0) makeLayer();
     for (let index = 0; index < 2000; ++index) {
       const glyph = glyphs[state.cells[2 * index]];
       const letter = kBlankGlyphs.has(glyph) ? ' ' : glyph;
@@ -500,9 +519,8 @@
     }
   }
 
-  function makeTextRows() {
+  function makeLayer() {
     for (let y = 0; y < 25; ++y) {
-      screenText.appendChild(document.createElement('div'));
       const row = document.createElement('div');
       for (let x = 0; x < 80; ++x) layerCells.push(row.appendChild(document.createElement('span')));
       copyLayer.appendChild(row);
@@ -828,6 +846,7 @@
     keyboard.addEventListener('compositionend', compositionEnd);
     document.addEventListener('copy', copyEvent);
     screenElement.addEventListener('click', screenClick);
+    screenElement.addEventListener('pointerdown', updateLayer, {capture: true});
     againButton.addEventListener('click', () => window.hintview.restart());
     canvas.addEventListener('contextrestored', contextRestored);
     makeTouchKeys();

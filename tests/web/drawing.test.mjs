@@ -9,7 +9,6 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Browser } from './lib/chromium.mjs';
 import { pageUrl } from './lib/viewer_page.mjs';
-import { readPng } from './lib/png.mjs';
 
 let browser;
 before(async () => { browser = await Browser.launch(); });
@@ -28,6 +27,9 @@ const kProfiles = [
 
 const kWalk = ['Enter', 'Enter', 'Enter', '3', 'Enter', 'H', 'Enter', 'N', 'Enter', 'P', 'Enter', 'C', 'Enter', 'X', 'Enter'];
 
+// The steps at which the canvas's place is checked against a screenshot: each kind of screen once.
+const kPlaceChecked = new Set(['the title', 'key 2 (Enter)', 'key 3 (Enter)', 'key 7 (Enter)', `key ${kWalk.length} (Enter)`]);
+
 async function openAt(profile) {
   const page = await browser.newPage();
   await page.send('Emulation.setDeviceMetricsOverride', { width: profile.width, height: profile.height,
@@ -38,68 +40,83 @@ async function openAt(profile) {
   return page;
 }
 
-// The canvas's own pixels, its size and its place in device pixels, and the display's record of its
-// cells read at the same moment (a blink may change both).
+// The canvas's size and its place in device pixels.
 async function canvasState(page) {
   await page.drawn();
-  const state = await page.evaluate(`(async () => {
+  return page.evaluate(`(() => {
     const canvas = document.getElementById('cells');
-    const { rows } = await window.hintview.display();
     const box = canvas.getBoundingClientRect();
     const ratio = devicePixelRatio;
-    return { rows, url: canvas.toDataURL('image/png'), width: canvas.width, height: canvas.height,
+    return { width: canvas.width, height: canvas.height,
       left: box.left * ratio, top: box.top * ratio, right: box.right * ratio, bottom: box.bottom * ratio };
   })()`);
-  return { ...state, image: readPng(Buffer.from(state.url.split(',')[1], 'base64')) };
 }
 
-function cellKey(cell) { return `${cell.char} ${cell.fg} ${cell.bg} ${cell.hidden} ${cell.cursor}`; }
-
 // The cells unlike the first cell drawn with the same character and attribute, and the blanks that
-// show anything but their background.
-function cellFaults(image, rows) {
-  const [width, height] = [image.width / 80, image.height / 25];
+// show anything but their background, from the canvas's own pixels (read in the page, where they are).
+const kCellFaults = `(async () => {
+  const canvas = document.getElementById('cells');
+  const { rows } = await window.hintview.display();
+  const [width, height] = [canvas.width / 80, canvas.height / 25];
+  const all = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const cellData = (x, y) => {
+    const data = new Uint8Array(width * height * 4);
+    for (let dy = 0; dy < height; ++dy) {
+      const from = ((y * height + dy) * canvas.width + x * width) * 4;
+      data.set(all.subarray(from, from + width * 4), dy * width * 4);
+    }
+    return data;
+  };
   const looks = new Map();
   const faults = [];
+  const hex = (data, at) => '#' + [0, 1, 2].map((i) => data[at + i].toString(16).padStart(2, '0')).join('');
   rows.forEach((row, y) => row.forEach((cell, x) => {
-    let pixels = '';
-    const colours = new Set();
-    for (let dy = 0; dy < height; ++dy) {
-      for (let dx = 0; dx < width; ++dx) {
-        const colour = image.pixel(x * width + dx, y * height + dy);
-        pixels += colour;
-        colours.add(colour);
+    const data = cellData(x, y);
+    const blank = (cell.char === ' ' || cell.hidden) && !cell.cursor;
+    if (blank) {
+      const colours = new Set();
+      for (let at = 0; at < data.length; at += 4) colours.add(hex(data, at));
+      if (colours.size !== 1 || !colours.has(cell.bg.toLowerCase())) {
+        faults.push('row ' + (y + 1) + ', column ' + (x + 1) + ': a blank shows ' + [...colours].join(' ') + ' on ' + cell.bg);
       }
     }
-    const blank = (cell.char === ' ' || cell.hidden) && !cell.cursor;
-    if (blank && (colours.size !== 1 || !colours.has(cell.bg.toLowerCase()))) {
-      faults.push(`row ${y + 1}, column ${x + 1}: a blank shows ${[...colours].join(' ')} on ${cell.bg}`);
-    }
-    const key = cellKey(cell);
+    const key = [cell.char, cell.fg, cell.bg, cell.hidden, cell.cursor].join(' ');
     const first = looks.get(key);
-    if (first === undefined) looks.set(key, { pixels, x, y });
-    else if (first.pixels !== pixels) {
-      faults.push(`row ${y + 1}, column ${x + 1} ("${cell.char}") differs from row ${first.y + 1}, column ${first.x + 1}`);
+    if (first === undefined) looks.set(key, { data, x, y });
+    else if (first.data.some((value, i) => value !== data[i])) {
+      faults.push('row ' + (y + 1) + ', column ' + (x + 1) + ' ("' + cell.char + '") differs from row ' + (first.y + 1)
+        + ', column ' + (first.x + 1));
     }
   }));
   return faults;
-}
+})()`;
 
 // The pixels of the canvas that a screenshot shows otherwise, blinking cells left out (the blink may
-// have drawn them again in between).
-async function shownOtherwise(page) {
-  const state = await canvasState(page);
-  const shot = readPng(await page.screenshot());
-  const [width, height] = [state.width / 80, state.height / 25];
-  const [left, top] = [Math.round(state.left), Math.round(state.top)];
-  let changed = 0;
-  for (let y = 0; y < state.height; ++y) {
-    for (let x = 0; x < state.width; ++x) {
-      if (state.rows[Math.floor(y / height)][Math.floor(x / width)].blink) continue;
-      changed += state.image.pixel(x, y) !== shot.pixel(left + x, top + y);
+// have drawn them again in between); compared in the page, which decodes the screenshot.
+async function shownOtherwise(page, state) {
+  const { data } = await page.send('Page.captureScreenshot', { format: 'png', optimizeForSpeed: true });
+  return page.evaluate(`(async () => {
+    const canvas = document.getElementById('cells');
+    const { rows } = await window.hintview.display();
+    const own = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const image = new Image();
+    image.src = 'data:image/png;base64,${data}';
+    await image.decode();
+    const copy = document.createElement('canvas');
+    [copy.width, copy.height] = [canvas.width, canvas.height];
+    copy.getContext('2d').drawImage(image, -${Math.round(state.left)}, -${Math.round(state.top)});
+    const shown = copy.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const [width, height] = [canvas.width / 80, canvas.height / 25];
+    let changed = 0;
+    for (let y = 0; y < canvas.height; ++y) {
+      for (let x = 0; x < canvas.width; ++x) {
+        if (rows[Math.floor(y / height)][Math.floor(x / width)].blink) continue;
+        const at = (y * canvas.width + x) * 4;
+        changed += own[at] !== shown[at] || own[at + 1] !== shown[at + 1] || own[at + 2] !== shown[at + 2];
+      }
     }
-  }
-  return changed;
+    return changed;
+  })()`);
 }
 
 for (const profile of kProfiles) {
@@ -108,9 +125,9 @@ for (const profile of kProfiles) {
     const [deviceWidth, deviceHeight] = [profile.width * profile.scale, profile.height * profile.scale];
     for (const [step, key] of [['the title', null], ...kWalk.map((k, i) => [`key ${i + 1} (${k})`, k])]) {
       if (key) await page.pressAndSettle(key);
+      assert.deepEqual((await page.evaluate(kCellFaults)).slice(0, 10), [], `${step}: cells drawn unalike`);
+      if (!kPlaceChecked.has(step)) continue;
       const state = await canvasState(page);
-      assert.deepEqual(cellFaults(state.image, state.rows).slice(0, 10), [], `${step}: cells drawn unalike`);
-      if (key !== null && key !== 'Enter' && step !== 'key 3 (Enter)') continue;
       assert.ok(state.left >= -0.01 && state.top >= -0.01 && state.right <= deviceWidth + 0.01
         && state.bottom <= deviceHeight + 0.01, `${step}: the screen lies inside the window ${JSON.stringify(state)}`);
       const place = [state.left, state.top, state.right - state.left, state.bottom - state.top];
@@ -118,7 +135,7 @@ for (const profile of kProfiles) {
         `${step}: the canvas on whole device pixels ${place.join(', ')}`);
       assert.deepEqual([Math.round(place[2]), Math.round(place[3])], [state.width, state.height],
         `${step}: a canvas pixel a device pixel`);
-      assert.equal(await shownOtherwise(page), 0, `${step}: pixels of the canvas the screenshot shows otherwise`);
+      assert.equal(await shownOtherwise(page, state), 0, `${step}: pixels of the canvas the screenshot shows otherwise`);
     }
     assert.equal((await page.screen()).ended, true, 'the walk reached the end');
     assert.deepEqual(page.errors, []);
@@ -157,7 +174,9 @@ test('a screen sized on a desktop and then on a phone fits the phone: nothing th
 test('a canvas that lost its drawing is drawn again whole, in its font, once restored', async () => {
   const page = await openAt(kProfiles[0]);
   for (const key of ['Enter', 'Enter', 'Enter']) await page.pressAndSettle(key);
-  const before = await canvasState(page);
+  const pixels = 'Array.from(document.getElementById(\'cells\').getContext(\'2d\').getImageData(0, 0, 1120, 700).data.filter((v, i) => i % 4 !== 3)).join()';
+  await page.drawn();
+  const before = await page.evaluate(pixels);
   // What a loss does to a canvas: its pixels and its drawing state (the font among them) are gone.
   // Chromium gives a script no way to lose a 2D context, so the loss is made so and its events sent.
   await page.evaluate(`(() => {
@@ -166,8 +185,6 @@ test('a canvas that lost its drawing is drawn again whole, in its font, once res
     canvas.width = canvas.width;
     canvas.dispatchEvent(new Event('contextrestored'));
   })()`);
-  const after = await canvasState(page);
-  let changed = 0;
-  for (let y = 0; y < before.height; ++y) for (let x = 0; x < before.width; ++x) changed += before.image.pixel(x, y) !== after.image.pixel(x, y);
-  assert.equal(changed, 0, 'pixels other than before the loss');
+  await page.drawn();
+  assert.ok(before === await page.evaluate(pixels), 'the canvas shows what it showed before the loss');
 });

@@ -181,3 +181,78 @@ test('after the end the last screen stays and the line below it starts the progr
   assert.deepEqual([restarted.ended, restarted.cells], [false, title.cells], 'the program starts afresh');
   assert.deepEqual((await page.pressAndSettle('Enter')).cells, pictureCells('brisel.bsv'), 'and takes keys');
 });
+
+// The prompt's row at the menu after `events` (Input.dispatchKeyEvent and Input.insertText calls).
+async function typedAtMenu(events) {
+  const page = await openViewer(browser);
+  await toMenu(page);
+  for (const [method, params] of events) await page.send(method, params);
+  const screen = await page.settled();
+  await page.close();
+  return screenText(screen.cells)[screen.cursorRow - 1];
+}
+
+test('text that comes as input after a keystroke the page took is typed; the keystroke\'s own text is not typed twice', async () => {
+  const down = (key, text) => ['Input.dispatchKeyEvent', { type: text ? 'keyDown' : 'rawKeyDown', key, code: `Digit${key}`,
+    windowsVirtualKeyCode: key.charCodeAt(0), text, unmodifiedText: text }];
+  const up = (key) => ['Input.dispatchKeyEvent', { type: 'keyUp', key, code: `Digit${key}`, windowsVirtualKeyCode: key.charCodeAt(0) }];
+  const insert = (text) => ['Input.insertText', { text }];
+  for (const [name, events, expected] of [
+    ['a keystroke, then a phone keyboard\'s text', [down('3', '3'), up('3'), insert('1')], /selection: 31$/],
+    ['text while the key is still down', [down('3', '3'), insert('1'), up('3')], /selection: 31$/],
+    ['the keystroke\'s own text brought as input', [down('3'), insert('3'), up('3')], /selection: 3$/],
+  ]) {
+    assert.match(await typedAtMenu(events), expected, name);
+  }
+});
+
+test('after the end no cursor is drawn', async () => {
+  const page = await openViewer(browser);
+  for (const key of ['Enter', 'Enter', 'Enter', 'X', 'Enter']) await page.pressAndSettle(key);
+  assert.equal((await page.screen()).ended, true);
+  await page.drawn();
+  const { rows } = await page.display();
+  assert.deepEqual(rows.flatMap((row, y) => row.flatMap((cell, x) => (cell.cursor ? [[y + 1, x + 1]] : []))), []);
+});
+
+// An audio context that counts its kind's contexts and its tones not ended; `playing` false for a
+// device that never plays (its clock stands still and no tone ever ends by itself).
+function countingAudio(playing) {
+  return `(() => {
+    const Real = window.AudioContext;
+    window.audioCounts = { contexts: 0, open: 0, tones: 0 };
+    const counts = window.audioCounts;
+    window.AudioContext = class extends Real {
+      constructor(...args) { super(...args); ++counts.contexts; ++counts.open; if (!${playing}) this.suspend(); }
+      close() { --counts.open; return super.close(); }
+      resume() { return ${playing} ? super.resume() : Promise.reject(new Error('the audio device failed')); }
+      createOscillator() {
+        const tone = super.createOscillator();
+        let live = false;
+        const end = () => { if (live) { live = false; --counts.tones; } };
+        const start = tone.start.bind(tone), stop = tone.stop.bind(tone);
+        tone.start = (...a) => { live = true; ++counts.tones; return start(...a); };
+        tone.stop = (...a) => { if (a.length === 0) end(); return stop(...a); };
+        tone.addEventListener('ended', end);
+        return tone;
+      }
+    };
+  })()`;
+}
+
+test('the bell uses one audio context, and bells that cannot sound do not pile up', async () => {
+  for (const playing of [true, false]) {
+    const page = await browser.newPage();
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: countingAudio(playing) });
+    await page.open(pageUrl());
+    await page.settled();
+    await toMenu(page);
+    await page.pressAndSettle('Ctrl+g');
+    assert.equal(await page.evaluate('window.audioCounts.contexts'), 1, `playing ${playing}: Ctrl+G rings through the program`);
+    await page.evaluate('for (let i = 0; i < 1000; ++i) window.Module.hintviewPage.bell()');
+    const counts = await page.evaluate('window.audioCounts');
+    assert.deepEqual([counts.contexts, counts.open], [1, 1], `playing ${playing}: one context for 1,001 bells`);
+    assert.ok(counts.tones <= 1, `playing ${playing}: ${counts.tones} tones left sounding`);
+    await page.close();
+  }
+});
