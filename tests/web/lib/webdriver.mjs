@@ -121,7 +121,8 @@ export class WebDriverBrowser {
     const { folder } = made;
     const html = readFileSync(path, 'utf8');
     const scripts = sources.map((source) => `<script>${source}</script>`).join('');
-    const head = /<head[^>]*>/i.exec(html);
+    // After the character set's declaration, which must come within the file's first 1,024 bytes.
+    const head = /<meta charset[^>]*>/i.exec(html) ?? /<head[^>]*>/i.exec(html);
     const at = head ? head.index + head[0].length : 0;
     const copy = join(folder, basename(path));
     writeFileSync(copy, html.slice(0, at) + scripts + html.slice(at));
