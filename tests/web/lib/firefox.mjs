@@ -107,8 +107,9 @@ class Marionette {
     const body = Buffer.from(JSON.stringify([0, id, name, params]), 'utf8');
     return new Promise((resolve, reject) => {
       this.pending.set(id, { resolve, reject, name });
-      this.socket.write(`${body.length}:`);
-      this.socket.write(body);
+      // One write for the whole message: in two, the second waits for the acknowledgement of the
+      // first (Nagle's algorithm against delayed acknowledgements), some 40 ms a command.
+      this.socket.write(Buffer.concat([Buffer.from(`${body.length}:`, 'latin1'), body]));
     });
   }
 
@@ -143,6 +144,7 @@ export async function launchFirefox(options = {}) {
     const [, port] = await firstMatch(group.child.stdout, /Marionette\s+INFO\s+Listening on port (\d+)/,
       group.exited, 'Firefox starting Marionette');
     socket = connect(Number(port), '127.0.0.1');
+    socket.setNoDelay(true);
     await withGuard(new Promise((resolve, reject) => {
       socket.once('connect', resolve);
       socket.once('error', reject);
