@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "bench/process_stats.h"
+#include "support/process_probe.h"
 
 namespace {
 
@@ -101,6 +102,24 @@ KeyUpdate MeasuredSession::measureKey(std::string_view key, bool last) {
   }
   countChanges(before, update);
   return update;
+}
+
+// Neither program sleeps between the first byte of its answer and its wait for the next key (their
+// files are in memory, and the harness drains the terminal), so asleep after answering is done.
+void MeasuredSession::type(std::string_view key) {
+  const std::size_t before = terminal_.bytesReceived();
+  terminal_.send(key);
+  const auto limit = Clock::now() + kUpdateLimit;
+  if (terminal_.bytesReceived() == before && !terminal_.pump(kUpdateLimit)) {
+    throw std::runtime_error("no answer to the key \"" + std::string(key) + "\" came");
+  }
+  // The answer is usually a few microseconds from the wait; a longer one (the program preempted, or
+  // writing a page in pieces) is looked at again after a millisecond.
+  for (int looks = 0; Clock::now() < limit; ++looks) {
+    const bool more = terminal_.pump(Duration(looks < 100 ? 0 : 1));
+    if (!more && processState(terminal_.pid()) == 'S') return;
+  }
+  throw std::runtime_error("the program did not go back to waiting after the key \"" + std::string(key) + "\"");
 }
 
 IdleReading MeasuredSession::idle(Duration length) {

@@ -49,6 +49,10 @@ class MeasuredSession {
   const KeyUpdate& startup() const { return startup_; }
   KeyUpdate press(std::string_view key);
   KeyUpdate pressLast(std::string_view key);  // the key that ends the program
+  // A key for a long run whose time is not taken (the processor time of thousands of keys): sent
+  // once the program has answered the one before and gone back to sleep, so that each is read and
+  // answered alone, as a person types. Throws std::runtime_error when no answer comes.
+  void type(std::string_view key);
   IdleReading idle(Duration length);
   long peakResidentKb() const;
   const PtyTerminal& terminal() const { return terminal_; }

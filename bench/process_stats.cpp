@@ -22,11 +22,15 @@ long valueOf(const std::string& path, const std::string& key) {
   return -1;
 }
 
+std::string wholeFile(const std::string& path) {
+  std::ifstream file(path);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 // utime and stime, fields 14 and 15 of /proc/<pid>/stat; the command name before them is in parentheses
 // and may hold blanks, so counting starts after its closing one.
-long cpuTicksOf(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+long cpuTicksOf(const std::string& folder) {
+  const std::string text = wholeFile(folder + "stat");
   const auto close = text.rfind(')');
   if (close == std::string::npos) return -1;
   std::istringstream fields(text.substr(close + 1));
@@ -38,6 +42,13 @@ long cpuTicksOf(pid_t pid) {
   return fields ? user + system : -1;
 }
 
+// The first field of /proc/<pid>/schedstat: the nanoseconds spent on a processor.
+long long runNanosecondsOf(const std::string& folder) {
+  std::istringstream fields(wholeFile(folder + "schedstat"));
+  long long nanoseconds = -1;
+  return fields >> nanoseconds ? nanoseconds : -1;
+}
+
 long sumOrMissing(long a, long b) { return a < 0 || b < 0 ? -1 : a + b; }
 
 }  // namespace
@@ -45,7 +56,8 @@ long sumOrMissing(long a, long b) { return a < 0 || b < 0 ? -1 : a + b; }
 ProcessStats readProcessStats(pid_t pid) {
   const std::string folder = "/proc/" + std::to_string(pid) + "/";
   ProcessStats stats;
-  stats.cpuTicks = cpuTicksOf(pid);
+  stats.cpuTicks = cpuTicksOf(folder);
+  stats.runNs = runNanosecondsOf(folder);
   stats.contextSwitches = sumOrMissing(valueOf(folder + "status", "voluntary_ctxt_switches:"),
                                        valueOf(folder + "status", "nonvoluntary_ctxt_switches:"));
   stats.writeCalls = valueOf(folder + "io", "syscw:");

@@ -1,14 +1,22 @@
-// The viewer against its goals and against `less` on the same hint text: both run in an 80x25
-// pseudo-terminal through one fixed session each, in alternating rounds (viewer, less, viewer, less,
-// ...) so that whatever else the machine does falls on both alike.
+// The viewer against its goals, against the floor program and against `less` on the same hint text:
+// each runs in an 80x25 pseudo-terminal through one fixed session, in alternating rounds (viewer,
+// floor, less, viewer, floor, less, ...) so that whatever else the machine does falls on all alike.
 //
-//   session_bench [--rounds N] [--quiet-ms Q] [--idle-ms I] [--program PATH] [--pictures DIR] [--less PATH]
-//                 [--strace PATH] [--dump-updates DIR]
+//   session_bench [--rounds N] [--quiet-ms Q] [--idle-ms I] [--cpu-keys K] [--program PATH]
+//                 [--pictures DIR] [--floor PATH] [--less PATH] [--strace PATH] [--dump-updates DIR]
 //
-// The program and its pictures default to the build folder this benchmark sits in (<build>/hintview,
-// <build>/pictures). Where strace is found (on the PATH, or given), one more round of the viewer runs
-// under it, untimed, and its system calls are counted per update (syscall_trace.h). Prints a table, then key=value lines, then each goal as pass or fail; the exit
-// status is 1 when a goal fails and 2 when a session could not be run.
+// The floor program (floor_program.cpp) answers each key of the viewer's session with the bytes the
+// viewer wrote for it in the first round, in one write, and does nothing else: the pseudo-terminal's
+// round trip and the harness's reading are in its times as in the viewer's, so the viewer's times over
+// the floor's are what the viewer itself adds. After the rounds, the viewer and less each take K keys
+// (20,000 unless given) typed, erased and entered at a steady pace, and their processor time per key
+// is read from /proc/<pid>/stat.
+//
+// The programs default to the build folder this benchmark sits in (<build>/hintview, <build>/pictures,
+// <build>/bench/floor_program). Where strace is found (on the PATH, or given), one more round of the
+// viewer runs under it, untimed, and its system calls are counted per update (syscall_trace.h). Prints
+// a table, then key=value lines, then each goal as pass or fail; the exit status is 1 when a goal fails
+// and 2 when a session could not be run.
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,9 +25,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/measured_session.h"
@@ -37,8 +47,10 @@ namespace {
 
 // The goals.
 constexpr double kLongestRatio = 1.0;
-constexpr double kStartupRatio = 0.7;       // against less's start-up
-constexpr double kKeyLatencyRatio = 0.9;    // against less's page-down
+constexpr double kStartupRatio = 0.7;        // against less's start-up
+constexpr double kStartupFloorRatio = 1.5;   // against the floor program's
+constexpr double kKeyLatencyFloorRatio = 1.1;
+constexpr double kCpuPerKeyRatio = 0.5;      // against less's processor time per key
 // A key's least: its read, one look for more input, the write of the update, the blocking wait.
 constexpr long kSyscallsPerKey = 4;
 // Half of what the start-up took when it was first counted (about 100).
@@ -52,12 +64,23 @@ constexpr const char* kChapter = "3";
 constexpr const char* kSearchWord = "Wren";
 constexpr const char* kLessFileName = "hints.txt";
 
+// The keys of the processor-time runs, repeated: each round of them leaves the program where it began.
+// The viewer at the menu: a chapter number typed, erased, typed again and entered; in the chapter, N
+// likewise, then C back to the menu. less: a search typed with a slip erased, entered, a page forward
+// and back to the top.
+constexpr const char* kErase = "\x7f";  // the pseudo-terminal's erase character
+const std::vector<std::string> kViewerCpuKeys = {"3", kErase, "3", "\r", "n", kErase, "n", "\r", "c", "\r"};
+const std::vector<std::string> kLessCpuKeys = {"/", "W", "x", kErase, "r", "e", "n", "\r", " ", "g"};
+constexpr long kCpuBlock = 2'000;
+
 struct Settings {
   int rounds = 7;
   Duration quiet{100};
   Duration idle{2000};
+  long cpuKeys = 20'000;
   std::string program;
   std::string pictures;
+  std::string floor;
   std::string less;
   std::string strace;      // empty: the system calls are not counted
   std::string dumpFolder;  // where each of the viewer's updates of the first round is written, if given
@@ -92,6 +115,7 @@ Settings readSettings(int argc, char** argv) {
   Settings settings;
   settings.program = ownFolder().parent_path() / "hintview";
   settings.pictures = ownFolder().parent_path() / "pictures";
+  settings.floor = ownFolder() / "floor_program";
   settings.less = onPath("less");
   settings.strace = onPath("strace");
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -100,8 +124,10 @@ Settings readSettings(int argc, char** argv) {
     if (name == "--rounds") settings.rounds = std::max(1, std::atoi(value.c_str()));
     else if (name == "--quiet-ms") settings.quiet = Duration(std::atoi(value.c_str()));
     else if (name == "--idle-ms") settings.idle = Duration(std::atoi(value.c_str()));
+    else if (name == "--cpu-keys") settings.cpuKeys = std::max(1L, std::atol(value.c_str()));
     else if (name == "--program") settings.program = value;
     else if (name == "--pictures") settings.pictures = value;
+    else if (name == "--floor") settings.floor = value;
     else if (name == "--less") settings.less = value;
     else if (name == "--strace") settings.strace = value;
     else if (name == "--dump-updates") settings.dumpFolder = value;
@@ -131,10 +157,8 @@ void expectOnScreen(const MeasuredSession& session, const std::string& text, con
                            session.terminal().screenText());
 }
 
-// The viewer: title key, the two picture keys, a chapter, N, H, P, C, and X at the menu; every command
-// a line typed one key at a time. With a `traceFile`, the viewer runs under strace, which records its
-// system calls there.
-Run runViewer(const Settings& settings, const std::string& traceFile = {}) {
+// The viewer. With a `traceFile`, it runs under strace, which records its system calls there.
+PtyOptions viewerOptions(const Settings& settings, const std::string& traceFile = {}) {
   PtyOptions options;
   options.program = settings.program;
   if (!traceFile.empty()) {
@@ -142,53 +166,101 @@ Run runViewer(const Settings& settings, const std::string& traceFile = {}) {
     options.arguments = {"-ttt", "-qq", "-o", traceFile, "--", settings.program};
   }
   options.workingDirectory = settings.pictures;
-  const std::string title(shippedBook().front());
-  const auto titleScreen = [&](const PtyTerminal& terminal) {
-    const std::string text = terminal.screenText();
-    return text.find(std::string(kServiceTitle) + title) != std::string::npos &&
-           text.find(kCreditLine) != std::string::npos;
+  return options;
+}
+
+// The floor program, answering with the updates in `updates` (as dumpUpdates writes them).
+PtyOptions floorOptions(const Settings& settings, const fs::path& updates) {
+  PtyOptions options;
+  options.program = settings.floor;
+  options.arguments = {updates};
+  return options;
+}
+
+// `less` on `file`, with none of the reader's own settings and no history file written.
+PtyOptions lessOptions(const Settings& settings, const fs::path& file) {
+  PtyOptions options;
+  options.program = settings.less;
+  options.arguments = {file.filename()};
+  options.workingDirectory = file.parent_path();
+  options.environment = {{"LESS", ""}, {"LESSOPEN", ""}, {"LESSCLOSE", ""}, {"LESSHISTFILE", "-"}};
+  return options;
+}
+
+bool showsTitleScreen(const PtyTerminal& terminal) {
+  const std::string text = terminal.screenText();
+  return text.find(std::string(kServiceTitle) + std::string(shippedBook().front())) != std::string::npos &&
+         text.find(kCreditLine) != std::string::npos;
+}
+
+bool showsLessFirstPage(const PtyTerminal& terminal) {
+  return terminal.rowText(1).find(std::string(shippedBook().front())) != std::string::npos &&
+         terminal.rowText(terminal.rows()).find(kLessFileName) != std::string::npos;
+}
+
+// One key of the viewer's session, and what the screen shows once it is answered.
+struct Step {
+  std::string key;
+  const char* shows = nullptr;  // text on the screen afterwards, or none to look for
+  bool idleBefore = false;      // the viewer's idle cost is read before the key
+};
+
+// Title key, the two picture keys, a chapter, N, H, P, C, and X at the menu; every command a line typed
+// one key at a time. The last key ends the program.
+std::vector<Step> viewerSteps() {
+  std::vector<Step> steps = {{" ", nullptr, true}, {" "}, {" ", "Please enter selection"}};
+  const auto typeLine = [&](const char* line, const char* shows, bool idleBefore = false) {
+    for (const char* key = line; *key != 0; ++key) {
+      steps.push_back({std::string(1, *key), nullptr, idleBefore && key == line});
+    }
+    steps.push_back({"\r", shows});
   };
-  MeasuredSession session(options, titleScreen, settings.quiet);
-  Run run;
-  run.startup = session.startup();
-  run.idle.push_back(session.idle(settings.idle));
-  for (int screen = 0; screen < 3; ++screen) run.keys.push_back(session.press(" "));
-  expectOnScreen(session, "Please enter selection", "after the pictures");
-  run.idle.push_back(session.idle(settings.idle));
-  const auto typeLine = [&](const std::string& line) {
-    for (const char key : line) run.keys.push_back(session.press(std::string(1, key)));
-    run.keys.push_back(session.press("\r"));
-  };
-  typeLine(kChapter);
-  expectOnScreen(session, "Problem:", "after the chapter");
-  typeLine("n");
-  typeLine("h");
-  expectOnScreen(session, "Hint:", "after H");
-  typeLine("p");
-  typeLine("c");
-  expectOnScreen(session, "Please enter selection", "after C");
-  run.peakResidentKb = session.peakResidentKb();
-  run.keys.push_back(session.press("x"));
-  run.keys.push_back(session.pressLast("\r"));
-  if (!session.terminal().exited()) throw std::runtime_error("the viewer did not end on X");
-  return run;
+  typeLine(kChapter, "Problem:", true);  // idle first at the menu, where the pictures have led
+  typeLine("n", nullptr);
+  typeLine("h", "Hint:");
+  typeLine("p", nullptr);
+  typeLine("c", "Please enter selection");
+  typeLine("x", nullptr);
+  return steps;
+}
+
+// The viewer's session in each of `programs` (the viewer, or the floor program in its place), side by
+// side: each starts in turn, then each key goes to every one in turn before the next key, so that a
+// moment of load on the machine falls on all of them alike; `reversed` turns the order round, so that
+// rounds that alternate it favour none by going first. The idle cost is read for the first program.
+std::vector<Run> runViewerSessions(const Settings& settings, const std::vector<PtyOptions>& programs,
+                                   bool reversed = false) {
+  std::vector<std::size_t> order(programs.size());
+  for (std::size_t n = 0; n < order.size(); ++n) order[n] = reversed ? order.size() - 1 - n : n;
+  std::vector<std::unique_ptr<MeasuredSession>> sessions(programs.size());
+  std::vector<Run> runs(programs.size());
+  for (const std::size_t i : order) {
+    sessions[i] = std::make_unique<MeasuredSession>(programs[i], showsTitleScreen, settings.quiet);
+    runs[i].startup = sessions[i]->startup();
+  }
+  const std::vector<Step> steps = viewerSteps();
+  for (std::size_t step = 0; step < steps.size(); ++step) {
+    const bool last = step + 1 == steps.size();
+    if (steps[step].idleBefore) runs[0].idle.push_back(sessions[0]->idle(settings.idle));
+    for (const std::size_t i : order) {
+      MeasuredSession& session = *sessions[i];
+      if (last) runs[i].peakResidentKb = session.peakResidentKb();
+      runs[i].keys.push_back(last ? session.pressLast(steps[step].key) : session.press(steps[step].key));
+      if (steps[step].shows != nullptr) expectOnScreen(session, steps[step].shows, programs[i].program.c_str());
+      if (last && !session.terminal().exited()) throw std::runtime_error(programs[i].program + " did not end on X");
+    }
+  }
+  return runs;
+}
+
+Run runViewer(const Settings& settings, const std::string& traceFile = {}) {
+  return runViewerSessions(settings, {viewerOptions(settings, traceFile)}).front();
 }
 
 // `less` on the same text, with keys of the same kinds: pages forwards and back, a search typed key by
 // key and repeated, the top of the file, and q.
 Run runLess(const Settings& settings, const fs::path& file) {
-  PtyOptions options;
-  options.program = settings.less;
-  options.arguments = {file.filename()};
-  options.workingDirectory = file.parent_path();
-  // The reader's own settings stay out of it; no history file is written.
-  options.environment = {{"LESS", ""}, {"LESSOPEN", ""}, {"LESSCLOSE", ""}, {"LESSHISTFILE", "-"}};
-  const std::string title(shippedBook().front());
-  const auto firstPage = [&](const PtyTerminal& terminal) {
-    return terminal.rowText(1).find(title) != std::string::npos &&
-           terminal.rowText(terminal.rows()).find(kLessFileName) != std::string::npos;
-  };
-  MeasuredSession session(options, firstPage, settings.quiet);
+  MeasuredSession session(lessOptions(settings, file), showsLessFirstPage, settings.quiet);
   Run run;
   run.startup = session.startup();
   run.idle.push_back(session.idle(settings.idle));
@@ -199,6 +271,65 @@ Run runLess(const Settings& settings, const fs::path& file) {
   run.peakResidentKb = session.peakResidentKb();
   run.keys.push_back(session.pressLast("q"));
   return run;
+}
+
+// --- Processor time per key ---
+
+// The processor time of a long run of keys, the clock ticks of /proc/<pid>/stat and, for a look at
+// what they round away, the run time of /proc/<pid>/schedstat.
+struct CpuReading {
+  long keys = 0;
+  long ticks = 0;
+  long long runNs = 0;
+  double usPerKey() const { return perKey(static_cast<double>(ticks) * tickUs()); }
+  double usPerKeyOfRunTime() const { return perKey(static_cast<double>(runNs) / 1e3); }
+  // What one tick comes to per key: the resolution of usPerKey.
+  double tickUsPerKey() const { return perKey(tickUs()); }
+  static double tickUs() { return 1e6 / static_cast<double>(ticksPerSecond()); }
+  double perKey(double us) const { return keys == 0 ? -1 : us / static_cast<double>(keys); }
+};
+
+// The keys of `cycle` over and over, in whole rounds of it, until at least `count` have gone; added to
+// `reading`.
+void typeKeys(MeasuredSession& session, const std::vector<std::string>& cycle, long count, CpuReading& reading) {
+  const ProcessStats before = readProcessStats(session.terminal().pid());
+  for (long typed = 0; typed < count; typed += static_cast<long>(cycle.size())) {
+    for (const std::string& key : cycle) session.type(key);
+    reading.keys += static_cast<long>(cycle.size());
+  }
+  const ProcessStats after = readProcessStats(session.terminal().pid());
+  if (before.cpuTicks < 0 || after.cpuTicks < 0 || before.runNs < 0 || after.runNs < 0) {
+    throw std::runtime_error("the processor time of process " + std::to_string(session.terminal().pid()) +
+                             " cannot be read");
+  }
+  reading.ticks += after.cpuTicks - before.cpuTicks;
+  reading.runNs += after.runNs - before.runNs;
+}
+
+// The viewer and less, each given `settings.cpuKeys` keys in blocks that alternate between them, so
+// that a moment of load on the machine falls on both alike. The viewer starts its blocks at the menu,
+// less on its first page, and each block leaves them there. A waiting program takes no processor time
+// (the idle goal), so one's wait through the other's block adds nothing to its reading.
+std::pair<CpuReading, CpuReading> measureProcessorTime(const Settings& settings, const fs::path& file) {
+  MeasuredSession viewer(viewerOptions(settings), showsTitleScreen, settings.quiet);
+  for (int screen = 0; screen < 3; ++screen) viewer.type(" ");
+  expectOnScreen(viewer, "Please enter selection", "before the keys of the processor time");
+  MeasuredSession less(lessOptions(settings, file), showsLessFirstPage, settings.quiet);
+  CpuReading viewerTime, lessTime;
+  while (viewerTime.keys < settings.cpuKeys) {
+    const long block = std::min(kCpuBlock, settings.cpuKeys - viewerTime.keys);
+    typeKeys(viewer, kViewerCpuKeys, block, viewerTime);
+    typeKeys(less, kLessCpuKeys, block, lessTime);
+  }
+  expectOnScreen(viewer, "Please enter selection", "after the keys of the processor time");
+  if (less.terminal().rowText(1).find(std::string(shippedBook().front())) == std::string::npos) {
+    throw std::runtime_error("less is not back at the top after the keys of the processor time:\n" +
+                             less.terminal().screenText());
+  }
+  viewer.type("x");
+  viewer.pressLast("\r");
+  less.pressLast("q");
+  return {viewerTime, lessTime};
 }
 
 std::vector<KeyUpdate> updatesOf(const Run& run) {
@@ -240,9 +371,18 @@ struct Figures {
 // The system calls of the traced round, per update; none when strace was not found.
 struct Syscalls {
   std::optional<SyscallCounts> counts;
-  long keysMax() const {  // every key but the last, which ends the program
+  // Every key but the last, which ends the program, without the file calls of a key that shows a
+  // picture.
+  long keysMax() const {
     long most = 0;
-    for (std::size_t i = 0; counts && i + 1 < counts->keys.size(); ++i) most = std::max(most, counts->keys[i]);
+    for (std::size_t i = 0; counts && i + 1 < counts->keys.size(); ++i) {
+      most = std::max(most, counts->keys[i] - counts->fileCalls[i]);
+    }
+    return counts ? most : -1;
+  }
+  long fileCallsMax() const {
+    long most = 0;
+    for (std::size_t i = 0; counts && i < counts->fileCalls.size(); ++i) most = std::max(most, counts->fileCalls[i]);
     return counts ? most : -1;
   }
   long ending() const { return counts && !counts->keys.empty() ? counts->keys.back() : -1; }
@@ -304,20 +444,33 @@ std::string printable(const std::string& key) {
   return key;
 }
 
+// Everything one run of the benchmark measured.
+struct Results {
+  Figures viewer, floor, less;
+  Syscalls syscalls;
+  CpuReading viewerCpu, lessCpu;
+};
+
+// The median over the rounds of one update's latency, the start-up being update 0.
+double medianLatency(const std::vector<Run>& runs, std::size_t update) {
+  std::vector<double> latency;
+  for (const Run& run : runs) latency.push_back(updatesOf(run).at(update).latencyMs);
+  return median(latency);
+}
+
 // The viewer's updates one by one: medians over the rounds, writes at their highest, system calls of
-// the traced round.
-void printViewerUpdates(const std::vector<Run>& runs, const Syscalls& syscalls) {
+// the traced round, and the floor program's latency for the same update.
+void printViewerUpdates(const std::vector<Run>& runs, const std::vector<Run>& floorRuns, const Syscalls& syscalls) {
   std::printf("\nThe viewer's updates (medians over %zu rounds; writes: the most of any round; "
-              "syscalls: the traced round)\n", runs.size());
-  std::printf("  %-8s %10s %8s %7s %7s %9s %11s %9s\n", "key", "latency ms", "bytes", "reads", "writes",
-              "changed", "glyph bytes", "syscalls");
+              "syscalls: the traced round; floor: the floor program's latency)\n", runs.size());
+  std::printf("  %-8s %10s %8s %8s %7s %7s %9s %11s %9s\n", "key", "latency ms", "floor ms", "bytes", "reads",
+              "writes", "changed", "glyph bytes", "syscalls");
   const std::size_t count = updatesOf(runs.front()).size();
   for (std::size_t i = 0; i < count; ++i) {
-    std::vector<double> latency, bytes, chunks, changed, glyphs;
+    std::vector<double> bytes, chunks, changed, glyphs;
     long writes = -1;
     for (const Run& run : runs) {
       const KeyUpdate update = updatesOf(run)[i];
-      latency.push_back(update.latencyMs);
       bytes.push_back(static_cast<double>(update.bytes));
       chunks.push_back(static_cast<double>(update.chunks));
       changed.push_back(static_cast<double>(update.changedCells));
@@ -326,56 +479,88 @@ void printViewerUpdates(const std::vector<Run>& runs, const Syscalls& syscalls) 
     }
     long calls = -1;
     if (syscalls.counts) calls = i == 0 ? syscalls.counts->startup : syscalls.counts->keys.at(i - 1);
-    std::printf("  %-8s %10.3f %8.0f %7.0f %7ld %9.0f %11.0f %9ld\n", printable(updatesOf(runs.front())[i].key).c_str(),
-                median(latency), median(bytes), median(chunks), writes, median(changed), median(glyphs), calls);
+    std::printf("  %-8s %10.3f %8.3f %8.0f %7.0f %7ld %9.0f %11.0f %9ld\n",
+                printable(updatesOf(runs.front())[i].key).c_str(), medianLatency(runs, i),
+                medianLatency(floorRuns, i), median(bytes), median(chunks), writes, median(changed),
+                median(glyphs), calls);
   }
   if (syscalls.counts) std::printf("\n  start-up's system calls: %s\n", syscalls.counts->startupCalls.c_str());
 }
 
-void printTable(const Figures& viewer, const Figures& less, const Syscalls& syscalls) {
-  const auto row = [](const char* name, double a, double b, const char* format) {
-    std::printf("  %-34s ", name);
-    std::printf(format, a);
-    std::printf(" ");
-    std::printf(format, b);
-    std::printf(" %9.3f\n", ratio(a, b));
-  };
-  std::printf("\n  %-34s %12s %12s %9s\n", "", "hintview", "less", "ratio");
-  row("start-up, median (ms)", viewer.startupMs, less.startupMs, "%12.3f");
-  row("key latency, median (ms)", viewer.latencyMedianMs, less.latencyMedianMs, "%12.3f");
-  row("key latency, maximum (ms)", viewer.latencyMaxMs, less.latencyMaxMs, "%12.3f");
-  row("key latency against page-down (ms)", viewer.latencyMedianMs, less.pageDownMs, "%12.3f");
-  row("bytes per session", viewer.bytes, less.bytes, "%12.0f");
-  row("glyph bytes of changed cells", viewer.glyphBytes, less.glyphBytes, "%12.0f");
-  row("bytes / glyph bytes", viewer.bytesRatio, less.bytesRatio, "%12.3f");
-  row("write calls per update, maximum", static_cast<double>(viewer.writesMax),
-      static_cast<double>(less.writesMax), "%12.0f");
-  row("write calls per update, median", viewer.writesMedian, less.writesMedian, "%12.1f");
-  row("idle processor ticks (all waits)", static_cast<double>(viewer.idleTicks),
-      static_cast<double>(less.idleTicks), "%12.0f");
-  row("idle context switches", static_cast<double>(viewer.idleSwitches),
-      static_cast<double>(less.idleSwitches), "%12.0f");
-  row("idle seconds measured", viewer.idleSeconds, less.idleSeconds, "%12.1f");
-  row("peak resident memory (kB)", static_cast<double>(viewer.peakResidentKb),
-      static_cast<double>(less.peakResidentKb), "%12.0f");
-  std::printf("  %-34s %12ld\n", "system calls, exec to first write", syscalls.startup());
-  std::printf("  %-34s %12ld\n", "system calls per key, most", syscalls.keysMax());
-  std::printf("  %-34s %12ld\n", "system calls of the ending key", syscalls.ending());
+void printRow(const char* name, double a, double b, const char* format) {
+  std::printf("  %-36s ", name);
+  std::printf(format, a);
+  std::printf(" ");
+  std::printf(format, b);
+  std::printf(" %9.3f\n", ratio(a, b));
 }
 
-void printValues(const Settings& settings, const Figures& viewer, const Figures& less, const Syscalls& syscalls) {
+void printTable(const Results& r) {
+  const Figures& viewer = r.viewer;
+  const Figures& less = r.less;
+  std::printf("\n  %-36s %12s %12s %9s\n", "", "hintview", "floor", "ratio");
+  printRow("start-up, median (ms)", viewer.startupMs, r.floor.startupMs, "%12.3f");
+  printRow("key latency, median (ms)", viewer.latencyMedianMs, r.floor.latencyMedianMs, "%12.3f");
+  printRow("key latency, maximum (ms)", viewer.latencyMaxMs, r.floor.latencyMaxMs, "%12.3f");
+
+  std::printf("\n  %-36s %12s %12s %9s\n", "", "hintview", "less", "ratio");
+  printRow("start-up, median (ms)", viewer.startupMs, less.startupMs, "%12.3f");
+  printRow("key latency, median (ms)", viewer.latencyMedianMs, less.latencyMedianMs, "%12.3f");
+  printRow("key latency, maximum (ms)", viewer.latencyMaxMs, less.latencyMaxMs, "%12.3f");
+  printRow("key latency against page-down (ms)", viewer.latencyMedianMs, less.pageDownMs, "%12.3f");
+  printRow("processor time per key (us)", r.viewerCpu.usPerKey(), r.lessCpu.usPerKey(), "%12.1f");
+  printRow("  the same from schedstat (us)", r.viewerCpu.usPerKeyOfRunTime(), r.lessCpu.usPerKeyOfRunTime(),
+           "%12.1f");
+  printRow("  its clock ticks", static_cast<double>(r.viewerCpu.ticks), static_cast<double>(r.lessCpu.ticks),
+           "%12.0f");
+  printRow("bytes per session", viewer.bytes, less.bytes, "%12.0f");
+  printRow("glyph bytes of changed cells", viewer.glyphBytes, less.glyphBytes, "%12.0f");
+  printRow("bytes / glyph bytes", viewer.bytesRatio, less.bytesRatio, "%12.3f");
+  printRow("write calls per update, maximum", static_cast<double>(viewer.writesMax),
+           static_cast<double>(less.writesMax), "%12.0f");
+  printRow("write calls per update, median", viewer.writesMedian, less.writesMedian, "%12.1f");
+  printRow("idle processor ticks (all waits)", static_cast<double>(viewer.idleTicks),
+           static_cast<double>(less.idleTicks), "%12.0f");
+  printRow("idle context switches", static_cast<double>(viewer.idleSwitches),
+           static_cast<double>(less.idleSwitches), "%12.0f");
+  printRow("idle seconds measured", viewer.idleSeconds, less.idleSeconds, "%12.1f");
+  printRow("peak resident memory (kB)", static_cast<double>(viewer.peakResidentKb),
+           static_cast<double>(less.peakResidentKb), "%12.0f");
+  std::printf("  %-36s %12ld\n", "system calls, exec to first write", r.syscalls.startup());
+  std::printf("  %-36s %12ld\n", "system calls per key, most", r.syscalls.keysMax());
+  std::printf("  %-36s %12ld\n", "file calls of a picture's key, most", r.syscalls.fileCallsMax());
+  std::printf("  %-36s %12ld\n", "system calls of the ending key", r.syscalls.ending());
+  std::printf("\n  Processor time: %ld keys each, read in clock ticks of %.0f ms from /proc/<pid>/stat, so that one\n"
+              "  tick is %.2f us a key.\n", r.viewerCpu.keys, CpuReading::tickUs() / 1000,
+              r.viewerCpu.tickUsPerKey());
+}
+
+void printValues(const Settings& settings, const Results& r) {
+  const Figures& viewer = r.viewer;
+  const Figures& less = r.less;
   std::printf("\nrounds=%d\nquiet_ms=%lld\n", settings.rounds, static_cast<long long>(settings.quiet.count()));
   const auto both = [](const char* name, double a, double b) {
     std::printf("%s_hintview=%.3f\n%s_less=%.3f\n", name, a, name, b);
   };
   both("startup_ms_median", viewer.startupMs, less.startupMs);
+  std::printf("startup_ms_median_floor=%.3f\n", r.floor.startupMs);
   std::printf("startup_ratio=%.3f\n", ratio(viewer.startupMs, less.startupMs));
+  std::printf("startup_floor_ratio=%.3f\n", ratio(viewer.startupMs, r.floor.startupMs));
   both("key_latency_ms_median", viewer.latencyMedianMs, less.latencyMedianMs);
+  std::printf("key_latency_ms_median_floor=%.3f\n", r.floor.latencyMedianMs);
   both("key_latency_ms_max", viewer.latencyMaxMs, less.latencyMaxMs);
+  std::printf("key_latency_ms_max_floor=%.3f\n", r.floor.latencyMaxMs);
+  std::printf("key_latency_floor_ratio=%.3f\n", ratio(viewer.latencyMedianMs, r.floor.latencyMedianMs));
   std::printf("key_latency_ratio=%.3f\n", ratio(viewer.latencyMedianMs, less.latencyMedianMs));
   std::printf("key_latency_max_ratio=%.3f\n", ratio(viewer.latencyMaxMs, less.latencyMaxMs));
   std::printf("key_latency_ms_page_down_less=%.3f\n", less.pageDownMs);
   std::printf("key_latency_page_down_ratio=%.3f\n", ratio(viewer.latencyMedianMs, less.pageDownMs));
+  std::printf("cpu_keys=%ld\ncpu_tick_ms=%.0f\ncpu_tick_us_per_key=%.3f\n", r.viewerCpu.keys,
+              CpuReading::tickUs() / 1000, r.viewerCpu.tickUsPerKey());
+  both("cpu_ticks", static_cast<double>(r.viewerCpu.ticks), static_cast<double>(r.lessCpu.ticks));
+  both("cpu_us_per_key", r.viewerCpu.usPerKey(), r.lessCpu.usPerKey());
+  std::printf("cpu_per_key_ratio=%.3f\n", ratio(r.viewerCpu.usPerKey(), r.lessCpu.usPerKey()));
+  both("cpu_us_per_key_schedstat", r.viewerCpu.usPerKeyOfRunTime(), r.lessCpu.usPerKeyOfRunTime());
   both("session_bytes", viewer.bytes, less.bytes);
   both("session_glyph_bytes", viewer.glyphBytes, less.glyphBytes);
   both("bytes_ratio", viewer.bytesRatio, less.bytesRatio);
@@ -386,26 +571,35 @@ void printValues(const Settings& settings, const Figures& viewer, const Figures&
               100.0 * ratio(static_cast<double>(viewer.idleTicks) / static_cast<double>(ticksPerSecond()),
                             viewer.idleSeconds));
   both("peak_rss_kb", static_cast<double>(viewer.peakResidentKb), static_cast<double>(less.peakResidentKb));
-  std::printf("syscalls_startup_hintview=%ld\nsyscalls_per_key_max_hintview=%ld\nsyscalls_ending_hintview=%ld\n",
-              syscalls.startup(), syscalls.keysMax(), syscalls.ending());
+  std::printf("syscalls_startup_hintview=%ld\nsyscalls_per_key_max_hintview=%ld\nsyscalls_ending_hintview=%ld\n"
+              "file_calls_per_key_max_hintview=%ld\n",
+              r.syscalls.startup(), r.syscalls.keysMax(), r.syscalls.ending(), r.syscalls.fileCallsMax());
 }
 
 // Each goal as pass or fail (or skip, when what it needs was not measured); true when none fails.
-bool judgeGoals(const Figures& viewer, const Figures& less, const Syscalls& syscalls) {
+bool judgeGoals(const Results& r) {
+  const Figures& viewer = r.viewer;
+  const Figures& less = r.less;
+  const Syscalls& syscalls = r.syscalls;
   struct Goal {
     const char* name;
     const char* statement;
     bool met;
     bool measured = true;
   };
+  const double cpuRatio = ratio(r.viewerCpu.usPerKey(), r.lessCpu.usPerKey());
   const Goal goals[] = {
       {"idle", "no processor time, wake-up or output while no key comes",
        viewer.idleTicks == 0 && viewer.idleSwitches == 0 && viewer.idleBytes == 0},
       {"startup", "start-up at most 0.7 of less's (median ratio)",
        ratio(viewer.startupMs, less.startupMs) <= kStartupRatio},
-      {"key_latency", "key latency at most 0.9 of less's page-down (median ratio)",
-       ratio(viewer.latencyMedianMs, less.pageDownMs) <= kKeyLatencyRatio},
-      {"syscalls_per_key", "at most 4 system calls per key, from its read to the blocking wait",
+      {"startup_floor", "start-up at most 1.5 of the floor program's (median ratio)",
+       ratio(viewer.startupMs, r.floor.startupMs) <= kStartupFloorRatio},
+      {"key_latency_floor", "key latency at most 1.1 of the floor program's (median ratio)",
+       ratio(viewer.latencyMedianMs, r.floor.latencyMedianMs) <= kKeyLatencyFloorRatio},
+      {"cpu_per_key", "processor time per key at most 0.5 of less's",
+       r.viewerCpu.ticks >= 0 && r.lessCpu.ticks > 0 && cpuRatio <= kCpuPerKeyRatio},
+      {"syscalls_per_key", "at most 4 system calls per key, from its read to the blocking wait, beside a picture's file",
        syscalls.keysMax() >= 0 && syscalls.keysMax() <= kSyscallsPerKey, syscalls.counts.has_value()},
       {"syscalls_startup", "at most 50 system calls from the exec to the first write",
        syscalls.startup() > 0 && syscalls.startup() <= kStartupSyscalls, syscalls.counts.has_value()},
@@ -433,26 +627,41 @@ int main(int argc, char** argv) {
   try {
     const Settings settings = readSettings(argc, argv);
     if (settings.less.empty()) throw std::runtime_error("less is not on the PATH");
+    if (access(settings.floor.c_str(), X_OK) != 0) {
+      throw std::runtime_error("the floor program " + settings.floor + " is not there (build it with the bench)");
+    }
     useShippedBook();
     const fs::path folder = fs::temp_directory_path() / ("session_bench." + std::to_string(getpid()));
     fs::create_directories(folder);
     const fs::path file = writeHintText(folder);
-    std::vector<Run> viewerRuns, lessRuns;
+    // The floor program answers with the viewer's own updates, taken from a round of the viewer
+    // alone, untimed, before the rest.
+    std::fprintf(stderr, "the viewer's updates for the floor program\n");
+    const fs::path floorUpdates = folder / "floor";
+    dumpUpdates(runViewer(settings), floorUpdates);
+    std::vector<Run> viewerRuns, floorRuns, lessRuns;
     for (int round = 1; round <= settings.rounds; ++round) {
       std::fprintf(stderr, "round %d of %d\n", round, settings.rounds);
-      viewerRuns.push_back(runViewer(settings));
+      const std::vector<Run> runs = runViewerSessions(
+          settings, {viewerOptions(settings), floorOptions(settings, floorUpdates)}, round % 2 == 0);
+      viewerRuns.push_back(runs[0]);
+      floorRuns.push_back(runs[1]);
       lessRuns.push_back(runLess(settings, file));
     }
+    Results results;
+    std::fprintf(stderr, "processor time: %ld keys each to the viewer and less\n", settings.cpuKeys);
+    std::tie(results.viewerCpu, results.lessCpu) = measureProcessorTime(settings, file);
     if (!settings.strace.empty()) std::fprintf(stderr, "the viewer under strace\n");
-    const Syscalls syscalls = countViewerSyscalls(settings, folder);
+    results.syscalls = countViewerSyscalls(settings, folder);
     fs::remove_all(folder);
     if (!settings.dumpFolder.empty()) dumpUpdates(viewerRuns.front(), settings.dumpFolder);
-    const Figures viewer = figuresOf(viewerRuns);
-    const Figures less = figuresOf(lessRuns);
-    printTable(viewer, less, syscalls);
-    printViewerUpdates(viewerRuns, syscalls);
-    printValues(settings, viewer, less, syscalls);
-    return judgeGoals(viewer, less, syscalls) ? 0 : 1;
+    results.viewer = figuresOf(viewerRuns);
+    results.floor = figuresOf(floorRuns);
+    results.less = figuresOf(lessRuns);
+    printTable(results);
+    printViewerUpdates(viewerRuns, floorRuns, results.syscalls);
+    printValues(settings, results);
+    return judgeGoals(results) ? 0 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "session_bench: %s\n", error.what());
     return 2;

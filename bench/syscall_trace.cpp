@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -40,6 +41,32 @@ std::vector<TracedCall> readTrace(const std::string& file) {
   return calls;
 }
 
+// The call's result, after its last " = "; -1 when there is none to read.
+long resultOf(const TracedCall& call) {
+  const std::size_t equals = call.arguments.rfind(" = ");
+  return equals == std::string::npos ? -1 : std::strtol(call.arguments.c_str() + equals + 3, nullptr, 10);
+}
+
+// The calls among `calls` that open a file, or that look at, read or close a descriptor one of them
+// gave.
+long countFileCalls(const std::vector<const TracedCall*>& calls) {
+  static const std::set<std::string> kOnDescriptor = {"fstat", "newfstatat", "statx", "read", "close"};
+  std::set<long> opened;
+  long count = 0;
+  for (const TracedCall* call : calls) {
+    if (call->name == "open" || call->name == "openat") {
+      ++count;
+      if (const long fd = resultOf(*call); fd >= 0) opened.insert(fd);
+      continue;
+    }
+    const long fd = std::strtol(call->arguments.c_str(), nullptr, 10);
+    if (kOnDescriptor.count(call->name) == 0 || opened.count(fd) == 0) continue;
+    ++count;
+    if (call->name == "close") opened.erase(fd);
+  }
+  return count;
+}
+
 double secondsOf(std::chrono::system_clock::time_point when) {
   return std::chrono::duration<double>(when.time_since_epoch()).count();
 }
@@ -66,9 +93,12 @@ SyscallCounts countSyscalls(const std::string& file, const std::vector<std::chro
   for (std::size_t key = 0; key < sent.size(); ++key) {
     const double from = secondsOf(sent[key]);
     const double to = key + 1 < sent.size() ? secondsOf(sent[key + 1]) : 1e300;
-    long count = 0;
-    for (const TracedCall& call : calls) count += call.seconds >= from && call.seconds < to ? 1 : 0;
-    counts.keys.push_back(count);
+    std::vector<const TracedCall*> step;
+    for (const TracedCall& call : calls) {
+      if (call.seconds >= from && call.seconds < to) step.push_back(&call);
+    }
+    counts.keys.push_back(static_cast<long>(step.size()));
+    counts.fileCalls.push_back(countFileCalls(step));
   }
   return counts;
 }

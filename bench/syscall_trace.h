@@ -15,6 +15,9 @@
 struct SyscallCounts {
   long startup = -1;            // from the exec to the first write to the terminal (fd 1), both counted
   std::vector<long> keys;       // one per key sent, in order
+  // Of each key's calls, those that open a file and look at, read or close what they opened: a key
+  // that shows a picture reads its file, which the other keys never do.
+  std::vector<long> fileCalls;
   std::string startupCalls;     // the names of the start-up's calls with how often each came, for a look
 };
 

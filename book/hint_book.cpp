@@ -1,7 +1,7 @@
 #include "book/hint_book.h"
 
 #include "book/shipped_book.h"
-#include "screen/text_screen.h"
+#include "screen/program_end.h"
 
 HintBook& hintBook() {
   static HintBook book{shippedBook()};

@@ -227,7 +227,7 @@ float decimalReading(std::string_view text) {
   }
   const long long power = exponent - static_cast<long long>(fraction.size());
   if (power < -306 || power > 306) return 0.0f;
-  const std::uint64_t digits = std::stoull("0" + std::string(whole) + std::string(fraction));
+  const std::uint64_t digits = std::stoull(std::string(1, '0').append(whole).append(fraction));
   return exactDecimal(digits, static_cast<int>(power), negative);
 }
 

@@ -2,14 +2,10 @@
 // header asks for and the file has, inside the 4,000 bytes, and touch nothing else: not the cells
 // around them, not the cursor, the attribute or a pending scroll. A file that is no screen image must
 // end in failure 54 with the screen as the failure report leaves it.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,11 +13,13 @@
 
 #include "screen/memory_platform.h"
 #include "screen/screen_image.h"
+#include "screen/screen_image_file.h"
 #include "screen/text_screen.h"
+#include "support/failure_report.h"
 
 namespace {
 
-std::string gFile;
+constexpr const char* kFile = "picture.bsv";
 
 void check(bool condition, const char* what) {
   if (condition) return;
@@ -59,22 +57,11 @@ void enterState(MemoryPlatform& platform, const StartState& state, const ScreenM
   screen.scrollPending = state.scrollPending;
 }
 
-void writeFile(const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(gFile.c_str(), "wb");
-  check(file != nullptr, "the fuzz file can be written");
-  check(size == 0 || std::fwrite(data, 1, size, file) == size, "the fuzz file is written whole");
-  std::fclose(file);
-}
-
-// The locator that a failure report on the screen names, read back from its cells.
-std::optional<unsigned> reportedLocator(const ScreenMemory& cells, int& code) {
+// The failure report on the screen, read back from its cells.
+std::optional<FailureReport> reportOn(const ScreenMemory& cells) {
   std::string text;
   for (std::size_t i = 0; i < cells.size(); i += 2) text.push_back(static_cast<char>(cells[i]));
-  unsigned locator = 0;
-  for (std::size_t at = text.find("Erreur "); at != std::string::npos; at = text.find("Erreur ", at + 1)) {
-    if (std::sscanf(text.c_str() + at, "Erreur %d  au cpt-pgm : %u ", &code, &locator) == 2) return locator;
-  }
-  return std::nullopt;
+  return findFailureReport(text);
 }
 
 // What placing should give, worked out cell by cell from the file's own bytes.
@@ -103,16 +90,18 @@ void checkPureFunctions(std::span<const std::uint8_t> file, const ScreenMemory& 
 
 void checkLoad(std::span<const std::uint8_t> file, const StartState& state, const ScreenMemory& cells) {
   MemoryPlatform platform;
+  platform.holdFile(kFile, {file.begin(), file.end()});
   enterState(platform, state, cells);
   bool ended = false;
   try {
-    loadScreenImage(gFile);
+    loadScreenImage(kFile);
   } catch (const ProgramEnd& end) {
     ended = true;
     check(end.exitCode == 0, "a failure ends with exit code 0");
   }
   const bool isImage = file.size() >= 7 && file[0] == 0xFD;
   check(ended != isImage, "only a file that is no screen image fails");
+  check(platform.filesRead().size() == 1, "the file is read once, by its load");
   const TextScreen& screen = textScreen();
   if (isImage) {
     check(screen.memory == expectedAfterPlacing(cells, file), "loaded cells");
@@ -123,16 +112,15 @@ void checkLoad(std::span<const std::uint8_t> file, const StartState& state, cons
     return;
   }
   // A failure leaves the screen as the report of failure 54 alone would: nothing of the file shows.
-  int code = 0;
-  const std::optional<unsigned> locator = reportedLocator(screen.memory, code);
-  check(locator.has_value(), "a failure report on the screen");
-  check(code == kFailureNotScreenImage, "failure 54");
+  const std::optional<FailureReport> report = reportOn(screen.memory);
+  check(report.has_value(), "a failure report on the screen");
+  check(report->code == kFailureNotScreenImage, "failure 54");
   const ScreenMemory failed = screen.memory;
   const int failedRow = screen.cursorRow, failedColumn = screen.cursorColumn;
   MemoryPlatform reference;
   enterState(reference, state, cells);
   try {
-    reportFailure(kFailureNotScreenImage, FailurePlace::current(*locator));
+    reportFailure(kFailureNotScreenImage, FailurePlace::current(static_cast<unsigned>(report->locator)));
   } catch (const ProgramEnd&) {
   }
   check(failed == textScreen().memory, "the screen holds the report and nothing else");
@@ -142,21 +130,10 @@ void checkLoad(std::span<const std::uint8_t> file, const StartState& state, cons
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "screen_image_fuzz_XXXXXX").string();
-  check(::mkdtemp(pattern.data()) != nullptr, "a private folder");
-  gFile = pattern + "/picture.bsv";
-  // The folder goes with the process; a run that ends in a finding leaves it to be looked at.
-  static const std::string folder = pattern;
-  std::atexit([] { std::filesystem::remove_all(folder); });
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> file(data, size);
   const ScreenMemory cells = knownCells(static_cast<std::uint8_t>(size));
   checkPureFunctions(file, cells);
-  writeFile(data, size);
   checkLoad(file, kStates[size % std::size(kStates)], cells);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "screen/memory_platform.h"
 
 #include <algorithm>
+#include <utility>
 
 void MemoryPlatform::typeKey(Key key) { script_.push_back({key, false}); }
 
@@ -63,3 +64,22 @@ void MemoryPlatform::bell() { ++bells_; }
 Platform::Clock::time_point MemoryPlatform::now() { return now_; }
 
 void MemoryPlatform::sleepUntil(Clock::time_point when) { now_ = std::max(now_, when); }
+
+void MemoryPlatform::holdFile(const std::string& name, std::vector<std::uint8_t> bytes) {
+  files_[name] = {std::move(bytes), FileFailure::kNone};
+}
+
+void MemoryPlatform::holdUnreadableFile(const std::string& name, FileFailure failure) { files_[name] = {{}, failure}; }
+
+void MemoryPlatform::removeFile(const std::string& name) { files_.erase(name); }
+
+FileRead MemoryPlatform::readFile(const std::string& name, std::span<std::uint8_t> buffer) {
+  filesRead_.push_back(name);
+  largestFileBuffer_ = std::max(largestFileBuffer_, buffer.size());
+  const auto held = files_.find(name);
+  if (held == files_.end()) return {FileFailure::kNotFound, 0};
+  if (held->second.failure != FileFailure::kNone) return {held->second.failure, 0};
+  const std::size_t size = std::min(buffer.size(), held->second.bytes.size());
+  std::copy_n(held->second.bytes.begin(), size, buffer.begin());
+  return {FileFailure::kNone, size};
+}

@@ -8,9 +8,14 @@
 // a test whose script runs out ends instead of hanging.
 //
 // The clock starts at started() and moves only through sleepUntil.
+//
+// Files are held by name, with their bytes or with the failure that reading them meets; a name held
+// by neither is not found. Every readFile is recorded, so that a test sees which files were read when.
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +35,14 @@ class MemoryPlatform : public Platform {
   // A break noted at once.
   void noteBreak();
 
+  // The file `name` holds `bytes` from now on; or reading it fails with `failure`; or it is gone.
+  void holdFile(const std::string& name, std::vector<std::uint8_t> bytes);
+  void holdUnreadableFile(const std::string& name, FileFailure failure);
+  void removeFile(const std::string& name);
+  // The names readFile was asked for, in order, and the largest buffer it was given.
+  const std::vector<std::string>& filesRead() const { return filesRead_; }
+  std::size_t largestFileBuffer() const { return largestFileBuffer_; }
+
   int bells() const { return bells_; }
   int presents() const { return presents_; }
   const ScreenMemory& lastPresented() const { return lastPresented_; }
@@ -48,8 +61,13 @@ class MemoryPlatform : public Platform {
   void bell() override;
   Clock::time_point now() override;
   void sleepUntil(Clock::time_point when) override;
+  FileRead readFile(const std::string& name, std::span<std::uint8_t> buffer) override;
 
  private:
+  struct HeldFile {
+    std::vector<std::uint8_t> bytes;
+    FileFailure failure = FileFailure::kNone;
+  };
   struct Entry {
     Key key;
     bool isBreak = false;
@@ -57,6 +75,9 @@ class MemoryPlatform : public Platform {
   bool pressScriptedBreak();  // true when a break was met
 
   std::deque<Entry> script_;
+  std::map<std::string, HeldFile> files_;
+  std::vector<std::string> filesRead_;
+  std::size_t largestFileBuffer_ = 0;
   bool break_ = false;
   int bells_ = 0;
   int presents_ = 0;

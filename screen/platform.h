@@ -1,9 +1,9 @@
 // The boundary between the emulated PC text screen and the world that shows it.
 //
 // The text screen (text_screen.h) owns the cells, the cursor and the rules of output; a Platform only
-// carries them out and brings keys in (in the vocabulary of pc_keys.h). Implementations: MemoryPlatform
-// (memory_platform.h), scripted, for tests; the real terminal (terminal/terminal_platform.h); the web
-// page (web/web_platform.h). Everything the text screen needs from outside goes through this
+// carries them out, brings keys in (in the vocabulary of pc_keys.h) and reads the files the program
+// asks for by name. Implementations: MemoryPlatform (memory_platform.h), scripted, for tests; the real
+// terminal (terminal/terminal_platform.h); the web page (web/web_platform.h). Everything the text screen needs from outside goes through this
 // interface, so the core stays free of input and output. A platform is bound to the text screen and
 // the program run on it only through the run protocol (run_program.h).
 //
@@ -11,7 +11,7 @@
 // up or a terminating signal came; a test's script of keys ran out) throws its own end-of-program
 // signal, an exception type of that platform. It passes through the text screen and the viewer
 // untouched, since nothing there catches, up to the one that started the run, which owns the platform
-// and puts its world back. The program's own end, ProgramEnd (text_screen.h), is taken by the run
+// and puts its world back. The program's own end, ProgramEnd (program_end.h), is taken by the run
 // protocol itself.
 #pragma once
 
@@ -19,6 +19,8 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 
 #include "screen/pc_keys.h"
 
@@ -39,6 +41,25 @@ struct ScreenUpdate {
   int cursorColumn;  // 1 to 80
   bool cursorVisible;
   int scrolledLines;
+};
+
+// Why a file could not be read, in the platform's own terms; the screen-image loader gives each its
+// failure number (screen_image_file.h).
+enum class FileFailure {
+  kNone,
+  kNotFound,        // the folder is there, the file is not
+  kFolderNotFound,  // a folder of the path is missing, or is a file
+  kDenied,          // the file or a folder of its path may not be read
+  kNotAFile,        // a folder, a FIFO, a device: refused at once, never waited on
+  kTooManyOpen,     // no file can be opened before another is closed
+  kDeviceFailure,   // the medium failed while the file was read
+  kOther,
+};
+
+// What readFile found: the bytes placed at the start of the buffer, or why the file was not read.
+struct FileRead {
+  FileFailure failure = FileFailure::kNone;
+  std::size_t size = 0;
 };
 
 class Platform {
@@ -68,4 +89,15 @@ class Platform {
 
   virtual Clock::time_point now() = 0;
   virtual void sleepUntil(Clock::time_point when) = 0;
+
+  // Reads the file called `name` from its start into `buffer`: all of it, or as much as the buffer
+  // takes. A bare name is looked for in the current folder and matched exactly as given. The file is
+  // opened and closed within the call. Only a regular file is read: anything else is kNotAFile, found
+  // without waiting on it.
+  virtual FileRead readFile(const std::string& name, std::span<std::uint8_t> buffer) = 0;
 };
+
+// The platform of a text screen that none was bound to: it shows nothing, has no keys, no break, no
+// bell and no files, and its clock stands still. Waiting for a key there would wait for ever: that
+// throws std::logic_error instead.
+Platform& unboundPlatform();

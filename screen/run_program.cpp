@@ -1,5 +1,6 @@
 #include "screen/run_program.h"
 
+#include "screen/program_end.h"
 #include "screen/text_screen.h"
 
 std::optional<int> runPiece(const std::function<void()>& piece) {

@@ -9,6 +9,7 @@
 //   7+length 1      1Ah, written after the data when such a file is saved; not read
 //
 // A picture of the whole screen has offset 0 and length 4,000. Such files bear the extension ".bsv".
+// These are the format's pure functions; screen_image_file.h shows a file of it on the text screen.
 #pragma once
 
 #include <cstdint>

@@ -1,22 +1,25 @@
 #include "screen/text_screen.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <span>
-#include <cerrno>
 #include <utility>
-#include <variant>
-#include <vector>
-
-#include "screen/screen_image.h"
 
 namespace {
 
 TextScreen theScreen;
+
+}  // namespace
+
+// The fields of the text screen that only its operations change.
+struct TextScreenFields {
+  static Platform& platform() { return *theScreen.platform_; }
+  static int& scrolledSinceUpdate() { return theScreen.scrolledSinceUpdate_; }
+  static Platform::Clock::time_point& bellEnds() { return theScreen.bellEnds_; }
+  static void bind(Platform& platform) { theScreen.platform_ = &platform; }
+};
+
+namespace {
+
+Platform& platform() { return TextScreenFields::platform(); }
 
 constexpr int kWindowBottom = 24;  // rows 1 to 24 scroll; row 25 stays
 constexpr int kRowBytes = kScreenColumns * 2;
@@ -51,7 +54,7 @@ void blankRow(int row) {
 void scrollWindow() {
   std::copy(s.memory.begin() + kRowBytes, s.memory.begin() + kWindowBottom * kRowBytes, s.memory.begin());
   blankRow(kWindowBottom);
-  ++s.scrolledSinceUpdate;
+  ++TextScreenFields::scrolledSinceUpdate();
 }
 
 // A line end, and the move past column 80: from the bottom of the window or from row 25 it scrolls.
@@ -112,9 +115,8 @@ void cursorDown() {
 }
 
 void ringBell() {
-  if (s.platform == nullptr) return;
-  s.platform->bell();
-  s.bellEnds = s.platform->now() + kBellLength;
+  platform().bell();
+  TextScreenFields::bellEnds() = platform().now() + kBellLength;
 }
 
 void outputByte(char byte, bool lastOfCall) {
@@ -144,12 +146,13 @@ void characterOutput(std::string_view bytes) {
 }
 
 void waitForBell() {
-  if (s.platform != nullptr && s.platform->now() < s.bellEnds) s.platform->sleepUntil(s.bellEnds);
+  const Platform::Clock::time_point ends = TextScreenFields::bellEnds();
+  if (platform().now() < ends) platform().sleepUntil(ends);
 }
 
 void breakTest() {
-  if (s.platform == nullptr || !s.platform->breakNoted()) return;
-  s.platform->discardKeys();
+  if (!platform().breakNoted()) return;
+  platform().discardKeys();
   endProgram();
 }
 
@@ -163,7 +166,7 @@ Key awaitKey() {
   updateDisplay();
   for (;;) {
     breakTest();
-    if (std::optional<Key> key = s.platform->takeKey()) return *key;
+    if (std::optional<Key> key = platform().takeKey()) return *key;
     waitForInput();
   }
 }
@@ -173,121 +176,17 @@ void eraseLast(std::string& line) {
   characterOutput("\x1D \x1D");
 }
 
-// --- Screen-image files ---
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-bool parentDirectoryExists(const std::string& fileName) {
-  const std::size_t slash = fileName.find_last_of('/');
-  if (slash == std::string::npos) return true;  // the current directory
-  const std::string parent = slash == 0 ? "/" : fileName.substr(0, slash);
-  struct stat info {};
-  return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-int failureForError(int error, const std::string& fileName) {
-  switch (error) {
-    case ENOENT: return parentDirectoryExists(fileName) ? kFailureFileNotFound : kFailurePathNotFound;
-    case ENOTDIR: return kFailurePathNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR: return kFailureAccessDenied;
-    case EMFILE:
-    case ENFILE: return kFailureTooManyFiles;
-    case EIO: return kFailureDeviceFailure;
-    default: return kFailureOtherFile;
-  }
-}
-
-// What a screen-image file held, or the failure number met on the way; read whole before anything
-// of it is placed, so that it can be read ahead of its use.
-struct ImageFile {
-  int failure = 0;
-  ScreenImageHeader header;
-  std::vector<std::uint8_t> data;
-};
-
-// Reads until `buffer` holds the header and the data it asks for, or the file ends: a picture file
-// comes in one read. The buffer is static, so that reading a file leaves the heap as it was. Gives
-// the bytes read, or the errno of a failed read.
-constexpr std::size_t kLongestImageFile = kScreenImageHeaderBytes + 0xFFFF;
-std::variant<std::span<const std::uint8_t>, int> readImageBytes(int fd) {
-  static std::array<std::uint8_t, kLongestImageFile> buffer;
-  std::size_t got = 0;
-  std::size_t wanted = buffer.size();
-  while (got < wanted) {
-    const ssize_t n = ::read(fd, buffer.data() + got, wanted - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-    if (const auto header = parseScreenImageHeader({buffer.data(), got})) {
-      wanted = kScreenImageHeaderBytes + header->length;
-    }
-  }
-  return std::span<const std::uint8_t>(buffer.data(), std::min(got, wanted));
-}
-
-ImageFile readImageFile(const std::string& fileName) {
-  ImageFile image;
-  const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) {
-    image.failure = failureForError(errno, fileName);
-    return image;
-  }
-  const auto read = readImageBytes(file.get());
-  if (const int* error = std::get_if<int>(&read)) {
-    image.failure = failureForError(*error, fileName);
-    return image;
-  }
-  const auto bytes = std::get<std::span<const std::uint8_t>>(read);
-  const std::optional<ScreenImageHeader> header = parseScreenImageHeader(bytes);
-  if (!header) {
-    image.failure = kFailureNotScreenImage;
-    return image;
-  }
-  image.header = *header;
-  image.data.assign(bytes.begin() + kScreenImageHeaderBytes, bytes.end());
-  return image;
-}
-
-// Files read ahead by preloadScreenImage, each until its load takes it.
-std::vector<std::pair<std::string, ImageFile>> preloaded;
-
-ImageFile takeImageFile(const std::string& fileName) {
-  for (auto it = preloaded.begin(); it != preloaded.end(); ++it) {
-    if (it->first != fileName) continue;
-    ImageFile image = std::move(it->second);
-    preloaded.erase(it);
-    return image;
-  }
-  return readImageFile(fileName);
-}
-
 }  // namespace
 
 TextScreen& textScreen() { return theScreen; }
 
 void resetTextScreen(Platform& platform) {
   theScreen = TextScreen{};
-  preloaded.clear();
   for (std::size_t i = 0; i < theScreen.memory.size(); i += 2) {
     theScreen.memory[i] = kBlank;
     theScreen.memory[i + 1] = theScreen.attribute;
   }
-  theScreen.platform = &platform;
+  TextScreenFields::bind(platform);
 }
 
 void clearScreen() {
@@ -357,7 +256,7 @@ std::string readLine(std::string_view prompt) {
 
 std::string pollKey() {
   breakTest();
-  const std::optional<Key> key = s.platform->takeKey();
+  const std::optional<Key> key = platform().takeKey();
   if (!key) return {};
   if (key->code != 0) return std::string(1, static_cast<char>(key->code));
   return std::string{'\0', static_cast<char>(key->scan)};
@@ -377,22 +276,19 @@ std::string toUpper(std::string_view text) {
   return upper;
 }
 
-void preloadScreenImage(const std::string& fileName) { preloaded.emplace_back(fileName, readImageFile(fileName)); }
+void waitForInput() { platform().waitForKey(); }
 
-void loadScreenImage(const std::string& fileName) {
-  const ImageFile image = takeImageFile(fileName);
-  if (image.failure != 0) reportFailure(image.failure);
-  placeScreenImageData(image.header, image.data, s.memory);
+FileRead readFile(const std::string& name, std::span<std::uint8_t> buffer) {
+  return platform().readFile(name, buffer);
 }
-
-void waitForInput() { s.platform->waitForKey(); }
 
 void updateDisplay() {
-  if (s.platform == nullptr) return;
-  s.platform->present({s.memory, s.cursorRow, s.cursorColumn, s.cursorVisible, s.scrolledSinceUpdate});
-  s.scrolledSinceUpdate = 0;
+  int& scrolled = TextScreenFields::scrolledSinceUpdate();
+  platform().present({s.memory, s.cursorRow, s.cursorColumn, s.cursorVisible, scrolled});
+  scrolled = 0;
 }
 
+// The program's end and its failure report (program_end.h), carried out on this screen.
 void endProgram() {
   waitForBell();
   s.cursorVisible = true;

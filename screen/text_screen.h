@@ -6,10 +6,10 @@
 // scrolled, the delayed scroll after a write in the last column, the line-fit rule of printText, the
 // control bytes of character output). Texts are byte strings shown with the code page 437 glyphs.
 //
-// Nothing here returns an error: a failure ends the program through reportFailure, and the program's
-// end (endProgram) unwinds to main as a ProgramEnd exception, so that whatever holds the terminal is
-// released on the way out. The state is global; resetTextScreen starts it afresh (tests do so before
-// every case) and binds it to the platform that shows it.
+// Nothing here returns an error: a failure ends the program through reportFailure (program_end.h).
+// The state is global; resetTextScreen starts it afresh (tests do so before every case) and binds it to
+// the platform that shows it. Until then the screen is bound to unboundPlatform (platform.h), which
+// shows nothing: the operations work on the cells alone.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,10 @@
 #include <string_view>
 
 #include "screen/platform.h"
+#include "screen/program_end.h"
 
-struct TextScreen {
+class TextScreen {
+ public:
   ScreenMemory memory{};
   int cursorRow = 1;     // 1 to 25
   int cursorColumn = 1;  // 1 to 80
@@ -28,9 +30,23 @@ struct TextScreen {
   std::uint8_t attribute = 0x07;
   bool cursorVisible = false;
 
-  Platform* platform = nullptr;  // bound by resetTextScreen; used by the text screen's operations only
-  int scrolledSinceUpdate = 0;
-  Platform::Clock::time_point bellEnds{};  // when the last bell started has finished sounding
+  // The screen-image file whose failure report ended the program, and its failure number; empty and
+  // 0 otherwise. They outlive the run, for its caller to tell which file it was once the screen is gone.
+  std::string failedFile;
+  int fileFailure = 0;
+
+  // What the operations keep of the platform, for tests to look at: the scrolls not yet presented,
+  // when the last bell started has finished sounding, and whether a platform was bound.
+  int scrolledSinceUpdate() const { return scrolledSinceUpdate_; }
+  Platform::Clock::time_point bellEnds() const { return bellEnds_; }
+  bool bound() const { return platform_ != &unboundPlatform(); }
+
+ private:
+  friend struct TextScreenFields;  // the operations' own way in (text_screen.cpp)
+
+  Platform* platform_ = &unboundPlatform();
+  int scrolledSinceUpdate_ = 0;
+  Platform::Clock::time_point bellEnds_{};
 };
 
 // The one text screen. resetTextScreen gives it the start state (every cell a blank 20h in attribute
@@ -38,24 +54,6 @@ struct TextScreen {
 // shows it and gives its keys; the platform must outlive every later operation.
 TextScreen& textScreen();
 void resetTextScreen(Platform& platform);
-
-// Failure numbers of the failure report.
-enum FailureCode : int {
-  kFailureOutOfItems = 4,
-  kFailureBadArgument = 5,
-  kFailureOtherFile = 51,
-  kFailureFileNotFound = 53,
-  kFailureNotScreenImage = 54,
-  kFailureDeviceFailure = 57,
-  kFailureTooManyFiles = 67,
-  kFailureAccessDenied = 75,
-  kFailurePathNotFound = 76,
-};
-
-// The end of the program, carried to main, which returns `exitCode` (always 0 for the program's own ends).
-struct ProgramEnd {
-  int exitCode = 0;
-};
 
 void clearScreen();
 // fg 0-15: that foreground, blink off; 16-31: foreground fg - 16, blink on; bg 0-15: background bg mod 8.
@@ -76,36 +74,9 @@ std::string readLine(std::string_view prompt);
 // Never waits: empty when no key waits, else one byte (the character code) or two (00h, scan code).
 std::string pollKey();
 std::string toUpper(std::string_view text);
-// Copies the screen-image file (screen_image.h) into screen memory; cursor, attribute and pending
-// scroll stay. A bare name is looked for in the current directory, matched exactly as given. Failures:
-// 53 not found, 76 a directory on the path missing, 75 access denied or a directory, 67 too many open
-// files, 57 an I/O error, 51 any other error, 54 no screen image (also fewer than seven bytes).
-void loadScreenImage(const std::string& fileName);
-// Reads the screen-image file now and keeps what it holds, or the failure it meets, for the next
-// loadScreenImage of that name, which then shows it (or reports the failure) without touching the
-// file: a program that knows its pictures reads them while it starts, not while a key waits for them.
-void preloadScreenImage(const std::string& fileName);
-
 // Brings the display up to date (the platform's present). The waits call it; nothing else needs to.
 void updateDisplay();
 // Blocks, without using the processor, until a key waits or the break has been noted; takes no key.
 void waitForInput();
-
-// The place a failure is reported from, told by its source line. std::source_location would serve, but
-// clang 14 with libstdc++ lacks it; the builtin both compilers have gives the same: used as a default
-// argument, it is the line of the call.
-class FailurePlace {
- public:
-  static constexpr FailurePlace current(unsigned line = __builtin_LINE()) noexcept { return FailurePlace(line); }
-  constexpr unsigned line() const noexcept { return line_; }
-
- private:
-  constexpr explicit FailurePlace(unsigned line) noexcept : line_(line) {}
-  unsigned line_;
-};
-
-// Waits for the bell, shows the cursor, brings the display up to date and throws ProgramEnd{0}.
-[[noreturn]] void endProgram();
-// Prints the failure report on a line of its own in light grey on black and ends the program. The
-// report's locator is `where`, the source line of the reporting call.
-[[noreturn]] void reportFailure(int code, FailurePlace where = FailurePlace::current());
+// Reads a file through the platform (Platform::readFile).
+FileRead readFile(const std::string& name, std::span<std::uint8_t> buffer);

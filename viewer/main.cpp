@@ -1,12 +1,17 @@
 // The command line. With no argument the viewer starts at once; the options only change how the
 // terminal is used or print something and leave. The manual page (doc/hintview.1) says the same at
-// length; the usage here is the short form of it.
+// length; the usage here is the short form of it. After a run that a picture's failure ended, standard
+// error tells what the screen's report cannot: which file, where, and how to start the viewer.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "book/shipped_book.h"
+#include "screen/terminal/printable.h"
 #include "screen/terminal/terminal_platform.h"
+#include "screen/text_screen.h"
 #include "viewer/program.h"
 
 namespace {
@@ -37,6 +42,37 @@ std::string usage() {
          "the installed hintview command starts the viewer in the folder that holds them.\n";
 }
 
+std::string currentFolder() {
+  char folder[4096];
+  return ::getcwd(folder, sizeof folder) != nullptr ? printable(folder) : "the current folder";
+}
+
+// What became of a picture file, to follow "the picture NAME"; `inFolder` (" in FOLDER") names where
+// it was looked for.
+std::string whatFailed(int failure, const std::string& inFolder) {
+  switch (failure) {
+    case kFailureFileNotFound:
+    case kFailurePathNotFound: return " was not found" + inFolder;
+    case kFailureNotScreenImage: return inFolder + " is not a screen image";
+    case kFailureAccessDenied: return inFolder + " may not be read (access denied, or it is not a regular file)";
+    case kFailureTooManyFiles: return inFolder + " could not be opened: too many files are open";
+    case kFailureDeviceFailure: return inFolder + " could not be read: a device input/output error";
+    default: return inFolder + " could not be read";
+  }
+}
+
+// After a picture's failure report, with the terminal given back: which file failed, in which folder,
+// and, unless the machine itself failed, how to start the viewer among its pictures, since the likely
+// cause is a viewer started elsewhere.
+void explainFileFailure(const std::string& fileName, int failure) {
+  std::string sentence = "the picture " + printable(fileName) + whatFailed(failure, " in " + currentFolder());
+  if (failure != kFailureTooManyFiles && failure != kFailureDeviceFailure) {
+    sentence += "; start the viewer with ./run in its source folder, or with the installed hintview command, "
+                "which finds its pictures";
+  }
+  std::fprintf(stderr, "hintview: %s.\n", sentence.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,10 +88,15 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (argument != "-u") {
-      std::fprintf(stderr, "hintview: unknown argument \"%s\".\n\n%s", argv[i], usage().c_str());
+      const char* what = argument.starts_with('-') ? "unknown option" : "unexpected argument";
+      std::fprintf(stderr, "hintview: %s '%s'; try 'hintview --help'\n", what, printable(argument).c_str());
       return kStatusBadArgument;
     }
     options.forceUtf8 = true;
   }
-  return runOnTerminal(runViewer, options);
+  const int status = runOnTerminal(runViewer, options);
+  if (const TextScreen& screen = textScreen(); screen.fileFailure != 0) {
+    explainFileFailure(screen.failedFile, screen.fileFailure);
+  }
+  return status;
 }

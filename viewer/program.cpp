@@ -5,6 +5,7 @@
 #include "book/category_catalogue.h"
 #include "book/hint_book.h"
 #include "screen/screen_helpers.h"
+#include "screen/screen_image_file.h"
 #include "screen/text_screen.h"
 #include "viewer/banner_screens.h"
 #include "viewer/category_menu.h"
@@ -15,6 +16,8 @@ namespace {
 
 std::string secondPictureFile() { return viewerState().gameKey + std::string(kPictureFileEnding); }
 
+// Each file is read when its picture is to be shown, not before: a file changed while the screen before
+// it waited shows as it is now, and the second file is never opened when the first fails.
 void showPicture(const std::string& fileName) {
   loadScreenImage(fileName);
   waitKey();
@@ -24,9 +27,6 @@ void startUp() {
   ViewerState& state = viewerState();
   rewindBook();
   state.gameKey = kInitialGameKey;
-  // Both pictures are read while the program starts, so that no key waits on the disk.
-  preloadScreenImage(std::string(kFirstPictureFile));
-  preloadScreenImage(secondPictureFile());
   clearScreen();
   showIntroBanner();
   state.title = readItem();

@@ -1,5 +1,5 @@
 # Writes a C++ source that holds files as byte arrays, for the page's in-memory files
-# (screen/web/web_platform.h, WebFile): the program opens them by name as it would on a disk.
+# (screen/web/web_platform.h, WebFile): the platform reads them by name as it would from a disk.
 #
 #   cmake -DOUTPUT=FILE.cpp -DFILES="DIR/a.bsv;DIR/b.bsv" -P embed_files.cmake
 set(arrays "")

@@ -111,8 +111,8 @@
 
   // The tiles: canvases aside of 32x32 cells each, a tile per look a cell has had (its glyph, or none
   // where it is blank or hidden, and its colours), made when first needed and kept while the cell
-  // size stays.
-  const kTilesAcross = 32, kTilesPerSheet = 32 * 32;
+  // size stays, up to a few sheets' worth (a screen shows at most 2,000 looks).
+  const kTilesAcross = 32, kTilesPerSheet = 32 * 32, kMostSheets = 4;
   const tiles = {sheets: [], places: new Map()};
 
   function tileLook(key) {
@@ -144,6 +144,7 @@
     const look = tileLook(key);
     let place = tiles.places.get(look);
     if (place === undefined) {
+      if (tiles.places.size === kMostSheets * kTilesPerSheet) forgetTiles();
       const count = tiles.places.size;
       const sheetContext = count % kTilesPerSheet === 0 ? newSheet() : tiles.sheets[tiles.sheets.length - 1];
       const slot = count % kTilesPerSheet;
@@ -346,7 +347,8 @@
     placeKeysAndLines(view, ratio, panel, left, margin);
     copyLayer.style.setProperty('--cell-width', `${cell.width / ratio}px`);
     copyLayer.style.setProperty('--cell-height', `${cell.height / ratio}px`);
-    copyLayer.style.setProperty('--font-size', `${cell.fontSize / ratio}px`);
+    // Letters wider than their cells, clipped by them, so that a selection's colour fills each cell.
+    copyLayer.style.setProperty('--font-size', `${2 * cell.width / ratio}px`);
     draw();
   }
 

@@ -44,7 +44,11 @@ FormAt controlSequenceForm(std::string_view bytes) {
 std::vector<KeySequence> commonKeySequences() {
   std::vector<KeySequence> table;
   const auto add = [&table](std::string_view tail, Key key) {
-    table.push_back({std::string("\x1b") + std::string(tail), key});
+    std::string sequence(1, '\x1b');
+    table.push_back({sequence.append(tail), key});
+  };
+  const auto addNumbered = [&add](int number, Key key) {
+    add(std::string("[").append(std::to_string(number)).append("~"), key);
   };
   // Cursor keys in normal and application mode; Home and End in their xterm, VT220 and rxvt forms.
   const std::array<std::pair<char, std::uint8_t>, 6> cursor = {{{'A', scan::kUp},
@@ -69,11 +73,11 @@ std::vector<KeySequence> commonKeySequences() {
   // which has F5 there too); F5 to F12 as the VT220 numbers, which skip 16 and 22.
   for (int f = 1; f <= 4; ++f) {
     add(std::string("O") + static_cast<char>('P' + f - 1), functionKey(f));
-    add("[" + std::to_string(10 + f) + "~", functionKey(f));
+    addNumbered(10 + f, functionKey(f));
   }
   for (int f = 1; f <= 5; ++f) add(std::string("[[") + static_cast<char>('A' + f - 1), functionKey(f));
   const std::array<int, 8> vt220 = {15, 17, 18, 19, 20, 21, 23, 24};
-  for (int f = 5; f <= 12; ++f) add("[" + std::to_string(vt220[f - 5]) + "~", functionKey(f));
+  for (int f = 5; f <= 12; ++f) addNumbered(vt220[f - 5], functionKey(f));
   return table;
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
+#include "screen/terminal/printable.h"
 #include "screen/terminal/terminfo.h"
 
 namespace {
@@ -91,14 +93,19 @@ std::optional<TerminalDescription> describeTerminal(int fd, std::string& problem
     problem = std::string("the terminal type is not set (TERM is empty).") + kTryAnotherType;
     return std::nullopt;
   }
-  if (!terminfo::load(name, fd)) {
-    problem = "the terminal type \"" + name + "\" is not known to terminfo." + kTryMoreDescriptions;
+  const std::string shown = "the terminal type \"" + printable(name) + '"';
+  if (const terminfo::Loaded loaded = terminfo::load(name, fd); !loaded) {
+    if (loaded.readError != 0) {
+      problem = "the description of " + shown + " could not be read (" + std::strerror(loaded.readError) + ").";
+    } else {
+      problem = shown + " is not known to terminfo." + kTryMoreDescriptions;
+    }
     return std::nullopt;
   }
   TerminalDescription description{readCapabilities(), readKeySequences(), terminfo::number("lines"),
                                   terminfo::number("cols")};
   if (description.capabilities.cursorAddress.empty()) {
-    problem = "the terminal type \"" + name + "\" cannot place the cursor." + kTryAnotherType;
+    problem = shown + " cannot place the cursor." + kTryAnotherType;
     return std::nullopt;
   }
   return description;

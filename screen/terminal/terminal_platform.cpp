@@ -15,6 +15,7 @@
 
 #include "screen/terminal/escape_wait.h"
 #include "screen/terminal/key_decoder.h"
+#include "screen/terminal/posix_files.h"
 #include "screen/terminal/terminal_description.h"
 #include "screen/terminal/terminal_renderer.h"
 #include "screen/terminal/terminal_session.h"
@@ -90,6 +91,11 @@ class TerminalPlatform final : public Platform {
     if (bellPending_) show(expandBell());  // the bell sounds at the start of the wait for it
     bellPending_ = false;
     while (Clock::now() < when) pump(tooSmall(), when);  // keys typed at the notice are dropped at once
+  }
+
+  // A signal that cuts the reading short is taken as at a wait: one that ends the program ends it.
+  FileRead readFile(const std::string& name, std::span<std::uint8_t> buffer) override {
+    return readPosixFile(name, buffer, [this] { handleSignals(); });
   }
 
   // Leaves the last screen in view, the cursor where the shell's prompt is to come, and the terminal

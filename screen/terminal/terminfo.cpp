@@ -78,15 +78,29 @@ std::optional<CompiledEntry> parse(std::vector<char> bytes) {
   return entry;
 }
 
+// The first failure met on the way that says nothing of the description's absence: a name that is
+// nowhere fails to open with ENOENT or ENOTDIR (EACCES too, for a folder that may not be searched),
+// while too many open files or a device error would keep even a description that is there unread.
+int gReadError = 0;
+
+void noteReadError(int error) {
+  if (gReadError != 0) return;
+  if (error != ENOENT && error != ENOTDIR && error != EACCES && error != ELOOP && error != ENAMETOOLONG) gReadError = error;
+}
+
 // A compiled description is a small regular file: one read takes it whole.
 std::optional<std::vector<char>> readFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    noteReadError(errno);
+    return std::nullopt;
+  }
   static char buffer[kLongestEntry + 1];
   ssize_t got = 0;
   do {
     got = ::read(fd, buffer, sizeof buffer);
   } while (got < 0 && errno == EINTR);
+  if (got < 0) noteReadError(errno);
   ::close(fd);
   if (got <= 0 || static_cast<std::size_t>(got) > kLongestEntry) return std::nullopt;
   return std::vector<char>(buffer, buffer + got);
@@ -143,13 +157,15 @@ const T* at(const std::vector<T>& values, int index) {
 
 }  // namespace
 
-bool load(const std::string& name, int fd) {
+Loaded load(const std::string& name, int fd) {
   // Read here, the description costs a handful of system calls; the library's own search and its look
   // at the terminal's modes cost some thirty. The library stays the way for whatever is found elsewhere.
+  gReadError = 0;
   gEntry = readEntry(name);
-  if (gEntry) return true;
+  if (gEntry) return {true, 0};
   int status = 0;
-  return setupterm(name.c_str(), fd, &status) == 0 && status == 1;
+  if (setupterm(name.c_str(), fd, &status) == 0 && status == 1) return {true, 0};
+  return {false, gReadError};
 }
 
 std::string text(const char* name) {

@@ -7,9 +7,17 @@
 
 namespace terminfo {
 
-// Loads the description of terminal type `name` for the terminal on `fd`; false when terminfo does
-// not know the type. Installs no signal handlers and changes no terminal modes.
-bool load(const std::string& name, int fd);
+// What load found: the description, or none; and for none, the errno of a failure that may have kept
+// it from being read (too many open files, an input/output error), 0 when it is simply not there.
+struct Loaded {
+  bool found = false;
+  int readError = 0;
+  explicit operator bool() const { return found; }
+};
+
+// Loads the description of terminal type `name` for the terminal on `fd`. Installs no signal handlers
+// and changes no terminal modes.
+Loaded load(const std::string& name, int fd);
 
 // A capability of the loaded description; empty, -1 or false when it lacks it.
 std::string text(const char* name);

@@ -1,10 +1,6 @@
 #include "screen/web/web_platform.h"
 
 #include <emscripten.h>
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <wasi/api.h>
 
 #include <algorithm>
 #include <array>
@@ -14,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "screen/cp437.h"
 #include "screen/pc_palette.h"
@@ -66,6 +61,10 @@ class WebPlatform final : public Platform {
     }
   }
 
+  // The page's own files are all it has; a name is looked for among them as it would be in the
+  // current folder of a disk ("name", "./name" or "/name").
+  FileRead readFile(const std::string& name, std::span<std::uint8_t> buffer) override;
+
   // True when the keystroke was the program's, so the page keeps it from the browser.
   bool keystroke(const BrowserKeyEvent& event) {
     const BrowserKeyOutcome outcome = browserKey(event);
@@ -86,26 +85,22 @@ class WebPlatform final : public Platform {
 
 Program servedProgram = nullptr;
 WebPlatform* activePlatform = nullptr;  // while a program runs
-
-// The page's files, and the files the program has open: a descriptor is 3 + its index here (0 to 2
-// are the standard streams, which the program does not read).
 std::span<const WebFile> pageFiles;
-struct OpenFile {
-  const WebFile* file = nullptr;  // null once closed
-  std::size_t at = 0;
-};
-std::vector<OpenFile> openFiles;
-constexpr int kFirstDescriptor = 3;
 
 std::string_view withoutRoot(std::string_view path) {
   while (path.starts_with("/") || path.starts_with("./")) path.remove_prefix(path.front() == '/' ? 1 : 2);
   return path;
 }
 
-OpenFile* openFile(int fd) {
-  const auto index = static_cast<std::size_t>(fd - kFirstDescriptor);
-  if (fd < kFirstDescriptor || index >= openFiles.size() || openFiles[index].file == nullptr) return nullptr;
-  return &openFiles[index];
+FileRead WebPlatform::readFile(const std::string& name, std::span<std::uint8_t> buffer) {
+  const std::string_view wanted = withoutRoot(name);
+  for (const WebFile& file : pageFiles) {
+    if (wanted != file.name) continue;
+    const std::size_t size = std::min(buffer.size(), file.size);
+    std::copy_n(file.bytes, size, buffer.begin());
+    return {FileFailure::kNone, size};
+  }
+  return {FileFailure::kNotFound, 0};
 }
 
 }  // namespace
@@ -113,66 +108,6 @@ OpenFile* openFile(int fd) {
 void serveOnWeb(Program program, std::span<const WebFile> files) {
   servedProgram = program;
   pageFiles = files;
-}
-
-// The system calls of the C library for files, over the page's files alone. Defined here, they take
-// the place of emscripten's file system in JavaScript, whose setup and 48 KB of script held up the
-// page's start by milliseconds. Each returns what the kernel's would: a negative errno, or the WASI
-// error number for the fd_ calls.
-extern "C" {
-
-long __syscall_open(long path, long flags, ...) {
-  if ((flags & O_ACCMODE) != O_RDONLY) return -EROFS;
-  const std::string_view name = withoutRoot(reinterpret_cast<const char*>(path));
-  for (const WebFile& file : pageFiles) {
-    if (name != file.name) continue;
-    std::size_t index = 0;
-    while (index < openFiles.size() && openFiles[index].file != nullptr) ++index;
-    if (index == openFiles.size()) openFiles.emplace_back();
-    openFiles[index] = OpenFile{&file, 0};
-    return kFirstDescriptor + static_cast<long>(index);
-  }
-  return -ENOENT;
-}
-
-// Only the root folder is there; every file is in it.
-long __syscall_stat64(long path, long buffer) {
-  const std::string_view name = withoutRoot(reinterpret_cast<const char*>(path));
-  auto* info = reinterpret_cast<struct stat*>(buffer);
-  *info = {};
-  if (name.empty() || name == ".") {
-    info->st_mode = S_IFDIR | 0555;
-    return 0;
-  }
-  for (const WebFile& file : pageFiles) {
-    if (name != file.name) continue;
-    info->st_mode = S_IFREG | 0444;
-    info->st_size = static_cast<off_t>(file.size);
-    return 0;
-  }
-  return -ENOENT;
-}
-
-__wasi_errno_t __wasi_fd_read(__wasi_fd_t fd, const __wasi_iovec_t* buffers, size_t count, __wasi_size_t* read) {
-  OpenFile* open = openFile(static_cast<int>(fd));
-  if (open == nullptr) return __WASI_ERRNO_BADF;
-  std::size_t total = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t n = std::min(buffers[i].buf_len, open->file->size - open->at);
-    std::copy_n(open->file->bytes + open->at, n, buffers[i].buf);
-    open->at += n;
-    total += n;
-  }
-  *read = static_cast<__wasi_size_t>(total);
-  return 0;
-}
-
-__wasi_errno_t __wasi_fd_close(__wasi_fd_t fd) {
-  OpenFile* open = openFile(static_cast<int>(fd));
-  if (open == nullptr) return __WASI_ERRNO_BADF;
-  open->file = nullptr;
-  return 0;
-}
 }
 
 // The page's calls into the program.

@@ -14,8 +14,8 @@
 
 #include "screen/run_program.h"
 
-// A file of the page's own, which the program opens, reads and closes by name as it would on a disk
-// ("name" or "/name"): the page has no disk, and its files are all it has.
+// A file of the page's own, which the platform reads by name as it would from a disk ("name" or
+// "/name"): the page has no disk, and its files are all it has.
 struct WebFile {
   const char* name;
   const std::uint8_t* bytes;

@@ -14,6 +14,7 @@
 #include "book/hint_book.h"
 #include "screen/memory_platform.h"
 #include "screen/text_screen.h"
+#include "support/failure_report.h"
 #include "support/screen_dump.h"
 
 class BookTest : public ::testing::Test {
@@ -27,8 +28,7 @@ class BookTest : public ::testing::Test {
   // Runs `action`, which must end the program with the failure report of `code`.
   void expectFailure(int code, const std::function<void()>& action) {
     EXPECT_THROW(action(), ProgramEnd);
-    EXPECT_NE(screenText(textScreen().memory).find("Erreur " + std::to_string(code) + " "), std::string::npos)
-        << screenText(textScreen().memory);
+    EXPECT_EQ(reportedFailureIn(screenText(textScreen().memory)), code) << screenText(textScreen().memory);
   }
 
   MemoryPlatform platform_;

@@ -98,7 +98,7 @@ TEST_F(CatalogueTest, ScanStoresFiftyHeadersAndIgnoresTheRest) {
   const CategoryTable& table = categoryTable();
   EXPECT_EQ(table.problemCount[0], 0);
   for (int i = 1; i <= kMaxCategories; ++i) {
-    EXPECT_EQ(table.categoryName[i], "C" + std::to_string(i));
+    EXPECT_EQ(table.categoryName[i], 'C' + std::to_string(i));
     EXPECT_EQ(table.problemCount[i], i % 3 + 1) << "entry " << i;
   }
 }

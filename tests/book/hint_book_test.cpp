@@ -5,6 +5,7 @@
 
 #include "book_test_support.h"
 #include "screen/screen_helpers.h"
+#include "screen/screen_image_file.h"
 
 namespace {
 
@@ -72,18 +73,19 @@ TEST_F(HintBookTest, EveryFailingPlaceBelowTheViewerHasItsOwnLocator) {
       {"setColour, foreground", [] { setColour(32); }},
       {"setColour, background", [] { setColour(1, 16); }},
       {"moveCursor", [] { moveCursor(0, 1); }},
-      {"loadScreenImage", [] { loadScreenImage("/nonexistent directory/none.bsv"); }},
+      {"loadScreenImage, a file not read", [] { loadScreenImage("/nonexistent directory/none.bsv"); }},
+      {"loadScreenImage, no screen image", [&] { platform_.holdFile("bad.bsv", {'n', 'o'}); loadScreenImage("bad.bsv"); }},
       {"printOption", [] { printOption(""); }},
   };
-  std::set<std::string> locators;
+  std::set<long> locators;
   for (const auto& p : places) {
     SCOPED_TRACE(p.place);
     resetTextScreen(platform_);
     EXPECT_THROW(p.failing(), ProgramEnd);
-    const std::string report = rowText(textScreen().memory, textScreen().cursorRow);
-    ASSERT_EQ(report.rfind("Erreur ", 0), 0u) << report;
-    const std::string locator = report.substr(report.find(':') + 1);
-    EXPECT_TRUE(locators.insert(locator).second) << "locator" << locator << "given twice";
+    const std::string row = rowText(textScreen().memory, textScreen().cursorRow);
+    const std::optional<FailureReport> report = failureReportAtStart(row);
+    ASSERT_TRUE(report) << row;
+    EXPECT_TRUE(locators.insert(report->locator).second) << "locator " << report->locator << " given twice";
   }
 }
 

@@ -42,26 +42,27 @@ TEST(CommandLine, VersionPrintsTheProjectsVersionAndLeaves) {
   EXPECT_EQ(version.err, "");
 }
 
-TEST(CommandLine, AnyOtherArgumentIsNamedWithTheUsageOnStderrAndExitsTwo) {
+TEST(CommandLine, AnyOtherArgumentIsNamedInOneLineOnStderrAndExitsTwo) {
   const ScratchFolder folder;
-  const std::string usage = folder.run(kProgram + " --help").out;
   const struct {
     std::string arguments;  // as the shell is given them
-    std::string refused;    // the argument named
-  } cases[] = {{"-x", "-x"},
-               {"brisel.bsv", "brisel.bsv"},
-               {"--helpme", "--helpme"},
-               {"-uh", "-uh"},
-               {"--version=2", "--version=2"},
-               {"-u -q --help", "-q"},
-               {"''", ""},
-               {"'two words'", "two words"}};
+    std::string line;       // the line on standard error
+  } cases[] = {{"-x", "hintview: unknown option '-x'; try 'hintview --help'\n"},
+               {"--helpme", "hintview: unknown option '--helpme'; try 'hintview --help'\n"},
+               {"-uh", "hintview: unknown option '-uh'; try 'hintview --help'\n"},
+               {"--version=2", "hintview: unknown option '--version=2'; try 'hintview --help'\n"},
+               {"-u -q --help", "hintview: unknown option '-q'; try 'hintview --help'\n"},
+               {"-", "hintview: unknown option '-'; try 'hintview --help'\n"},
+               {"brisel.bsv", "hintview: unexpected argument 'brisel.bsv'; try 'hintview --help'\n"},
+               {"''", "hintview: unexpected argument ''; try 'hintview --help'\n"},
+               {"'two words'", "hintview: unexpected argument 'two words'; try 'hintview --help'\n"},
+               {"\"$(printf '%s\\033[31m' -)\"", "hintview: unknown option '-\\x1B[31m'; try 'hintview --help'\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
     const CommandOutcome refused = folder.run(kProgram + " " + c.arguments);
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, "hintview: unknown argument \"" + c.refused + "\".\n\n" + usage);
+    EXPECT_EQ(refused.err, c.line);
   }
 }
 

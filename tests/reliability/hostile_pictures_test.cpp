@@ -1,6 +1,7 @@
 // Hostile files where the viewer looks for its pictures, through the real program in a pseudo-terminal:
 // each ends in the right failure report, or shows the right screen and goes on; no byte of a file
 // reaches the terminal as a control.
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "screen/platform.h"
 #include "screen/screen_image.h"
 #include "support/alternate_glyphs.h"
+#include "support/failure_report.h"
 #include "viewer_in_pty.h"
 
 namespace {
@@ -65,22 +67,11 @@ std::string passTitle(PtyTerminal& terminal) {
   return title;
 }
 
-// "Erreur", the code, " au cpt-pgm :" and a locator, each number between its sign's blank and a blank.
-bool holdsReport(const std::string& screen, int code) {
-  const std::string head = "Erreur " + std::to_string(code) + "  au cpt-pgm : ";
-  const std::size_t at = screen.find(head);
-  if (at == std::string::npos) return false;
-  std::size_t end = at + head.size();
-  const std::size_t digits = end;
-  while (end < screen.size() && screen[end] >= '0' && screen[end] <= '9') ++end;
-  return end > digits && end < screen.size() && screen[end] == ' ';
-}
-
 // `shownBefore`: a text of the screen the failure came on, which the report must leave in view.
 void expectReport(PtyTerminal& terminal, int code, const std::string& shownBefore) {
   const std::optional<int> status = terminal.waitForExit();
   EXPECT_TRUE(exitedWith(status, 0)) << (status ? *status : -1);
-  EXPECT_TRUE(holdsReport(terminal.screenText(), code)) << terminal.screenText();
+  EXPECT_EQ(reportedFailureIn(terminal.screenText()), code) << terminal.screenText();
   EXPECT_NE(terminal.screenText().find(shownBefore), std::string::npos)
       << "the report comes below the screen it failed on";
   EXPECT_EQ(terminal.screenText().find(kMenuPrompt), std::string::npos) << "no menu after a failure";
@@ -111,6 +102,7 @@ void expectTheViewerGoesOn(PtyTerminal& terminal) {
   terminal.send("x\r");
   EXPECT_TRUE(exitedWith(terminal.waitForExit(), 0));
   expectModesRestored(terminal);
+  EXPECT_EQ(terminal.output().find("hintview: "), std::string::npos) << "a sentence on standard error";
 }
 
 // Who runs the viewer where file permissions must bite on a test run as root.
@@ -130,6 +122,18 @@ TEST(HostilePictures, EachUnusableFileEndsInItsFailureReport) {
        [](const PictureFolder& folder) {
          fs::remove(folder / kFirstPicture);
          fs::create_directory(folder / kFirstPicture);
+       },
+       75},
+      {"a device named as the picture",
+       [](const PictureFolder& folder) {
+         fs::remove(folder / kFirstPicture);
+         fs::create_symlink("/dev/zero", folder / kFirstPicture);
+       },
+       75},
+      {"a FIFO that nobody writes to",
+       [](const PictureFolder& folder) {
+         fs::remove(folder / kFirstPicture);
+         ASSERT_EQ(::mkfifo((folder / kFirstPicture).c_str(), 0600), 0);
        },
        75},
       {"a file without read permission",
@@ -179,6 +183,59 @@ TEST(HostilePictures, EachUnusableFileEndsInItsFailureReport) {
   }
 }
 
+// A FIFO whose writer never writes would hold a read of it for ever: the viewer must refuse it at once,
+// report it and end, with the terminal given back.
+TEST(HostilePictures, AFifoHeldOpenByASilentWriterIsReportedAndTheViewerEnds) {
+  PictureFolder folder;
+  const fs::path fifo = folder / kFirstPicture;
+  fs::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // open for writing, never written to
+  ASSERT_GE(writer, 0);
+  PtyTerminal terminal(viewerIn(folder));
+  passTitle(terminal);
+  expectReport(terminal, 75, kTitleReady);
+  ::close(writer);
+}
+
+// Once the report is on the screen and the terminal given back, standard error (the same terminal
+// here) names the file and the folder, and how to start the viewer among its pictures: the last thing
+// the program writes.
+TEST(HostilePictures, FileFailureIsExplainedAfterTheTerminalIsGivenBack) {
+  constexpr const char* kHowToStart =
+      "; start the viewer with ./run in its source folder, or with the installed hintview command, which finds "
+      "its pictures.";
+  const struct {
+    const char* name;
+    std::function<void(const PictureFolder&)> damage;
+    int code;
+    std::string told;  // after "hintview: the picture brisel.bsv", FOLDER standing for the folder
+  } cases[] = {
+      {"not there", [](const PictureFolder& folder) { fs::remove(folder / kFirstPicture); }, 53,
+       " was not found in FOLDER"},
+      {"an empty file", [](const PictureFolder& folder) { folder.write(kFirstPicture, {}); }, 54,
+       " in FOLDER is not a screen image"},
+      {"a directory named as the picture",
+       [](const PictureFolder& folder) {
+         fs::remove(folder / kFirstPicture);
+         fs::create_directory(folder / kFirstPicture);
+       },
+       75, " in FOLDER may not be read (access denied, or it is not a regular file)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PictureFolder folder;
+    c.damage(folder);
+    PtyTerminal terminal(viewerIn(folder));
+    passTitle(terminal);
+    expectReport(terminal, c.code, kTitleReady);
+    std::string told = c.told;
+    told.replace(told.find("FOLDER"), 6, fs::canonical(folder.path()).string());
+    const std::string sentence = std::string("hintview: the picture ") + kFirstPicture + told + kHowToStart;
+    EXPECT_TRUE(terminal.output().ends_with(sentence + "\r\n")) << terminal.output();
+  }
+}
+
 TEST(HostilePictures, HeaderOnlyPlacesNothingAndTheViewerGoesOn) {
   PictureFolder folder;
   folder.write(kFirstPicture, header(0, 4000));
@@ -188,8 +245,8 @@ TEST(HostilePictures, HeaderOnlyPlacesNothingAndTheViewerGoesOn) {
   const std::string title = terminal.screenText();
   const long long readBefore = bytesRead(terminal.pid());
   terminal.send(" ");
-  // Nothing shows: the kernel's count of the bytes the viewer read says when it has taken the key (the
-  // pictures were read while it started), and then it waits for the next key.
+  // Nothing shows: the kernel's count of the bytes the viewer read says when it has taken the key (and
+  // read the picture's file), and then it waits for the next key.
   const long long key = 1;
   ASSERT_TRUE(terminal.waitUntil([&] { return bytesRead(terminal.pid()) >= readBefore + key; },
                                  PtyTerminal::kGuard, true));

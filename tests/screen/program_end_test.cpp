@@ -63,7 +63,9 @@ TEST_F(ProgramEndTest, ReportFromTheBottomRowsScrolls) {
   moveCursor(25, 5);
   printText("bottom");
   EXPECT_EQ(endingFailure([] { reportFailure(4); }), 4);
-  EXPECT_EQ(row(24).rfind("Erreur 4  au cpt-pgm : ", 0), 0u);
+  const std::optional<FailureReport> report = failureReportAtStart(row(24));
+  ASSERT_TRUE(report) << row(24);
+  EXPECT_EQ(report->code, 4);
   EXPECT_EQ(row(25), "    bottom");
 }
 
@@ -78,12 +80,13 @@ TEST_F(ProgramEndTest, LocatorTellsFailingPlacesApart) {
   const auto locator = [this](const std::function<void()>& failing) {
     resetTextScreen(platform);
     EXPECT_EQ(endingFailure(failing), kFailureBadArgument);
-    const std::string report = row(screen().cursorRow);
-    return report.substr(report.find(':') + 1);
+    const std::optional<FailureReport> report = failureReportAtStart(row(screen().cursorRow));
+    EXPECT_TRUE(report) << row(screen().cursorRow);
+    return report ? report->locator : -1;
   };
-  const std::string moveCursorPlace = locator([] { moveCursor(0, 1); });
-  const std::string setColourPlace = locator([] { setColour(99); });
-  const std::string backgroundPlace = locator([] { setColour(1, 99); });
+  const long moveCursorPlace = locator([] { moveCursor(0, 1); });
+  const long setColourPlace = locator([] { setColour(99); });
+  const long backgroundPlace = locator([] { setColour(1, 99); });
   EXPECT_NE(moveCursorPlace, setColourPlace);
   EXPECT_NE(setColourPlace, backgroundPlace);
   EXPECT_NE(moveCursorPlace, backgroundPlace);

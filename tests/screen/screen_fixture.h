@@ -10,6 +10,7 @@
 #include "screen/memory_platform.h"
 #include "screen/run_program.h"
 #include "screen/text_screen.h"
+#include "support/failure_report.h"
 #include "support/screen_dump.h"
 
 inline constexpr Key kEnter = kEnterKey;
@@ -36,9 +37,8 @@ class ScreenTest : public ::testing::Test {
   // The failure number of the report on the cursor's row (the report ends without a line end), or 0
   // when that row holds no report.
   static int reportedFailure() {
-    const std::string text = rowText(memory(), screen().cursorRow);
-    if (text.rfind("Erreur ", 0) != 0) return 0;
-    return std::stoi(text.substr(6));
+    const std::optional<FailureReport> report = failureReportAtStart(rowText(memory(), screen().cursorRow));
+    return report ? static_cast<int>(report->code) : 0;
   }
 
   // Runs `operation`, which must end the program with exit code 0; gives the failure number it

@@ -65,7 +65,7 @@ TEST_F(TextOutputTest, ControlBytesMoveTheCursorAsThePcDoes) {
     moveCursor(c.row, c.column);
     printText(c.bytes);
     expectCursor(c.endRow, c.endColumn);
-    EXPECT_EQ(screen().scrolledSinceUpdate, c.scrolls);
+    EXPECT_EQ(screen().scrolledSinceUpdate(), c.scrolls);
     EXPECT_EQ(row(1), c.scrolls == 0 ? "A" : "B");
     EXPECT_EQ(row(25), "Y");
   }
@@ -114,7 +114,7 @@ TEST_F(TextOutputTest, ClearScreenBlanksAllRowsAndForgetsThePendingScroll) {
   }
   expectCursor(1, 1);
   EXPECT_FALSE(screen().scrollPending);
-  EXPECT_EQ(screen().scrolledSinceUpdate, 0);
+  EXPECT_EQ(screen().scrolledSinceUpdate(), 0);
 }
 
 TEST_F(TextOutputTest, WritePastColumn80ContinuesOnTheNextRow) {
@@ -165,7 +165,7 @@ TEST_F(TextOutputTest, WriteInColumn80OfRow24AsLastByteDelaysTheScroll) {
   printText("q");
   EXPECT_EQ(row(1), "A");
   EXPECT_EQ(characterAt(memory(), 24, 80), 'x');
-  EXPECT_EQ(screen().scrolledSinceUpdate, 0);
+  EXPECT_EQ(screen().scrolledSinceUpdate(), 0);
 }
 
 TEST_F(TextOutputTest, PendingScrollHappensBeforeTheNextOutput) {
@@ -199,7 +199,7 @@ TEST_F(TextOutputTest, PendingScrollHappensBeforeTheNextOutput) {
     printText("x");
     printText(c.next);
     expectCursor(c.endRow, c.endColumn);
-    EXPECT_EQ(screen().scrolledSinceUpdate, c.scrolls);
+    EXPECT_EQ(screen().scrolledSinceUpdate(), c.scrolls);
     EXPECT_EQ(row(24), c.row24);
     EXPECT_FALSE(screen().scrollPending);
   }
@@ -234,7 +234,7 @@ TEST_F(TextOutputTest, WrapFromTheBottomRowsWaitsOnlyOnTheLastByteOfACall) {
     printText(c.bytes);
     EXPECT_EQ(screen().scrollPending, c.pending);
     expectCursor(c.endRow, c.endColumn);
-    EXPECT_EQ(screen().scrolledSinceUpdate, c.scrolls);
+    EXPECT_EQ(screen().scrolledSinceUpdate(), c.scrolls);
     EXPECT_EQ(row(1), c.scrolls == 0 ? "A" : "B");
   }
 }
@@ -255,7 +255,7 @@ TEST_F(TextOutputTest, EmptyTextLeavesThePendingScrollPending) {
   printText("x");
   printText("");
   EXPECT_TRUE(screen().scrollPending);
-  EXPECT_EQ(screen().scrolledSinceUpdate, 0);
+  EXPECT_EQ(screen().scrolledSinceUpdate(), 0);
 }
 
 TEST_F(TextOutputTest, LastByteInColumn80AboveRow24WrapsAtOnce) {
@@ -279,7 +279,7 @@ TEST_F(TextOutputTest, EightyCharactersAndALineEndLeaveAnEmptyRow) {
     EXPECT_EQ(row(c.textRow), std::string(80, 'a'));
     EXPECT_EQ(row(c.textRow + 1), "");
     expectCursor(c.endRow, 1);
-    EXPECT_EQ(screen().scrolledSinceUpdate, c.scrolls);
+    EXPECT_EQ(screen().scrolledSinceUpdate(), c.scrolls);
   }
 }
 

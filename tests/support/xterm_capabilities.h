@@ -13,7 +13,7 @@ inline TerminalCapabilities xtermCapabilities() {
   TerminalCapabilities caps;
   caps.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
   caps.changeScrollRegion = "\x1b[%i%p1%d;%p2%dr";
-  caps.scrollForward = "\n";
+  caps.scrollForward = std::string(1, '\n');
   caps.scrollForwardMany = "\x1b[%p1%dS";
   caps.clearScreen = "\x1b[H\x1b[2J";
   caps.setForeground = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
@@ -23,7 +23,7 @@ inline TerminalCapabilities xtermCapabilities() {
   caps.resetAttributes = "\x1b(B\x1b[m";
   caps.cursorInvisible = "\x1b[?25l";
   caps.cursorNormal = "\x1b[?12l\x1b[?25h";
-  caps.bell = "\x07";
+  caps.bell = std::string(1, '\x07');
   caps.alternateCharacters = kXtermAlternateCharacters;
   caps.enterAlternate = "\x1b(0";
   caps.exitAlternate = "\x1b(B";

@@ -228,24 +228,53 @@ TEST(FirstContact, TrueColourShowsThePcPaletteExactly) {
 }
 
 TEST(FirstContact, UnusableTerminalTypeSaysWhatToTry) {
+  constexpr const char* kTryMore =
+      "Try TERM=xterm-256color, or install more terminal descriptions (on Debian, the package ncurses-term).";
   const struct {
+    const char* name;
     const char* term;
     const char* sentence;
     const char* advice;
   } cases[] = {
-      {"no-such-terminal", "the terminal type \"no-such-terminal\" is not known to terminfo.",
-       "Try TERM=xterm-256color, or install more terminal descriptions (on Debian, the package ncurses-term)."},
-      {"dumb", "the terminal type \"dumb\" cannot place the cursor.", "Try TERM=xterm-256color."},
+      {"unknown", "no-such-terminal", "the terminal type \"no-such-terminal\" is not known to terminfo.", kTryMore},
+      {"no cursor addressing", "dumb", "the terminal type \"dumb\" cannot place the cursor.", "Try TERM=xterm-256color."},
+      // Shown raw, the type would turn the sentence red and ring the bell.
+      {"controls in the type", "x\033[31mred\a", "the terminal type \"x\\x1B[31mred\\x07\" is not known to terminfo.",
+       kTryMore},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.term);
+    SCOPED_TRACE(c.name);
     PtyTerminal terminal(viewer(25, {{"TERM", c.term}}));
     EXPECT_TRUE(exitedWith(terminal.waitForExit(), 1));
     const std::string text = joinedRows(terminal);
     EXPECT_NE(text.find(c.sentence), std::string::npos) << text;
     EXPECT_NE(text.find(c.advice), std::string::npos) << text;
+    EXPECT_EQ(terminal.bells(), 0);
+    EXPECT_EQ(terminal.output().find("\033[31m"), std::string::npos);
     expectModesRestored(terminal);
   }
+}
+
+// With no file descriptor to spare the terminal's description cannot be opened, though terminfo
+// knows the type: the sentence must say so, not send the user off to look for another type.
+TEST(FirstContact, NoFileLeftToOpenIsToldAsTheCause) {
+  if (!HINTVIEW_LINKED_STATICALLY) {
+    GTEST_SKIP() << "the program is linked with shared libraries (the sanitizers' build): with no file "
+                    "descriptor to spare, the loader could not open them";
+  }
+  PtyOptions options = viewer();
+  options.arguments = {"-c", "ulimit -n 3 && exec \"$0\"", HINTVIEW};
+  options.program = "/bin/sh";
+  PtyTerminal terminal(options);
+  EXPECT_TRUE(exitedWith(terminal.waitForExit(), 1));
+  const std::string text = joinedRows(terminal);
+  EXPECT_NE(text.find("hintview: the description of the terminal type \"xterm-256color\" could not be read "
+                      "(Too many open files)."),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("not known"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Try TERM="), std::string::npos) << text;
+  expectModesRestored(terminal);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "screen/terminal/key_decoder.h"
-#include "terminal/key_decoder_support.h"
+#include "key_decoder_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "screen/terminal/escape_wait.h"
-#include "terminal/key_decoder_support.h"
+#include "key_decoder_support.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 
 #include "screen/cp437.h"
 #include "screen/screen_image.h"
+#include "support/failure_report.h"
 #include "support/process_probe.h"
 #include "support/pty_expectations.h"
 #include "support/pty_terminal.h"
@@ -300,7 +301,9 @@ TEST(TerminalEndToEnd, FailureReportStaysUnderWhatWasShown) {
   PtyTerminal terminal(probe({"fail"}));
   ASSERT_TRUE(exitedWith(terminal.waitForExit(), 0));
   EXPECT_EQ(terminal.rowText(1).rfind("about to fail", 0), 0u);
-  EXPECT_EQ(terminal.rowText(2).rfind("Erreur 53  au cpt-pgm :", 0), 0u);
+  const std::optional<FailureReport> report = failureReportAtStart(terminal.rowText(2));
+  ASSERT_TRUE(report) << terminal.screenText();
+  EXPECT_EQ(report->code, 53);
   // No line end follows the report: the prompt comes on the row below it.
   EXPECT_EQ(terminal.cursor(), std::make_pair(3, 1));
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "screen/screen_helpers.h"
+#include "screen/screen_image_file.h"
 #include "screen/terminal/terminal_platform.h"
 #include "screen/text_screen.h"
 
@@ -29,7 +30,8 @@ std::string hex(std::string_view bytes) {
   char buffer[4];
   for (const char c : bytes) {
     std::snprintf(buffer, sizeof buffer, "%02X", static_cast<unsigned char>(c));
-    out += (out.empty() ? "" : " ") + std::string(buffer);
+    if (!out.empty()) out += ' ';
+    out += buffer;
   }
   return out;
 }
@@ -38,7 +40,7 @@ std::string hex(std::string_view bytes) {
   for (;;) {
     const std::string line = readLine("> ");
     setColour(7);
-    printText("[" + hex(line) + "]");
+    printText('[' + hex(line) + ']');
     endLine();
     if (line == "q") endProgram();
   }
@@ -54,7 +56,9 @@ std::string hex(std::string_view bytes) {
       waitForInput();
       continue;
     }
-    printText("key " + hex(key.size() == 1 ? key + std::string(1, '\0') : key));
+    std::string shown = key;
+    if (shown.size() == 1) shown += '\0';
+    printText("key " + hex(shown));
     endLine();
     if (key == "q") endProgram();
   }

@@ -1,11 +1,8 @@
 #include "viewer/program.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "book/category_catalogue.h"
@@ -19,7 +16,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Rows = std::vector<std::string>;
 
 // A picture of the whole screen, one character in one attribute.
@@ -35,36 +31,22 @@ ScreenMemory pictureOf(char character, std::uint8_t attribute) {
 const ScreenMemory kGroupPicture = pictureOf('g', 0x1E);
 const ScreenMemory kTitlePicture = pictureOf('t', 0x4F);
 
-// Runs the program in a folder of its own, where the test lays out the picture files.
+// Runs the program with the picture files that the test lays out on the in-memory platform.
 class ProgramTest : public ViewerTest {
  protected:
   void SetUp() override {
     ViewerTest::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "viewer_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
     useBook(kTestBook);
   }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-    ViewerTest::TearDown();
-  }
 
-  // The next row of a table of cases: a fresh start in an empty folder.
+  // The next row of a table of cases: a fresh start with no files.
   void restart() {
     ViewerTest::restart();
-    for (const auto& entry : fs::directory_iterator(folder_)) fs::remove_all(entry.path());
     useBook(kTestBook);
   }
 
-  static void writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  static void writePictures() {
+  void writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes) { keys.holdFile(name, bytes); }
+  void writePictures() {
     writeFile("brisel.bsv", makeScreenImage(kGroupPicture));
     writeFile("velmard.bsv", makeScreenImage(kTitlePicture));
   }
@@ -79,17 +61,17 @@ class ProgramTest : public ViewerTest {
   static bool isMenuHeading(const Rows& rows) {
     return rows.size() >= 2 && rows[0].empty() && rows[1] == "This is the Test Quest hint section.";
   }
-
- private:
-  fs::path folder_;
-  fs::path previous_;
 };
 
 TEST_F(ProgramTest, ThreeKeysLeadFromTheTitleScreenThroughBothPicturesToTheMenu) {
   const struct {
     std::string keys;
     std::string shows;
-  } steps[] = {{"", "title screen"}, {"a", "group picture"}, {"ab", "title picture"}, {"abc", "menu"}};
+    std::vector<std::string> filesRead;  // each picture's file is read by the key that shows it
+  } steps[] = {{"", "title screen", {}},
+               {"a", "group picture", {"brisel.bsv"}},
+               {"ab", "title picture", {"brisel.bsv", "velmard.bsv"}},
+               {"abc", "menu", {"brisel.bsv", "velmard.bsv"}}};
   for (const auto& step : steps) {
     SCOPED_TRACE(std::to_string(step.keys.size()) + " keys: " + step.shows);
     restart();
@@ -97,6 +79,7 @@ TEST_F(ProgramTest, ThreeKeysLeadFromTheTitleScreenThroughBothPicturesToTheMenu)
     keys.typeText(step.keys);
     EXPECT_EQ(run([] { runViewer(); }), Stop::WaitingForKey);
     EXPECT_EQ(keys.keysWaiting(), 0u);
+    EXPECT_EQ(keys.filesRead(), step.filesRead);
     const ScreenMemory& screen = textScreen().memory;
     if (step.shows == "title screen") {
       EXPECT_EQ(rows(1, 6), Rows(kIntroLogo.begin(), kIntroLogo.end()));
@@ -127,11 +110,12 @@ TEST_F(ProgramTest, APictureThatCannotBeShownEndsTheProgramWithItsFailure) {
     std::vector<std::uint8_t> groupBytes;
     int keysTaken;
     int failure;
+    std::vector<std::string> filesRead;  // the second file is never opened when the first fails
   } cases[] = {
-      {"both pictures missing", false, false, {}, 1, 53},
-      {"title picture missing", true, false, {}, 2, 53},
-      {"group picture missing", false, true, {}, 1, 53},
-      {"group picture no screen image, title picture missing", true, false, notAnImage, 1, 54},
+      {"both pictures missing", false, false, {}, 1, 53, {"brisel.bsv"}},
+      {"title picture missing", true, false, {}, 2, 53, {"brisel.bsv", "velmard.bsv"}},
+      {"group picture missing", false, true, {}, 1, 53, {"brisel.bsv"}},
+      {"group picture no screen image, title picture missing", true, false, notAnImage, 1, 54, {"brisel.bsv"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.situation);
@@ -144,12 +128,39 @@ TEST_F(ProgramTest, APictureThatCannotBeShownEndsTheProgramWithItsFailure) {
     EXPECT_EQ(run([] { runViewer(); }), Stop::ProgramEnded);
     EXPECT_EQ(reportedFailure(), c.failure);
     EXPECT_EQ(keys.keysWaiting(), static_cast<std::size_t>(4 - c.keysTaken));
+    EXPECT_EQ(keys.filesRead(), c.filesRead);
     if (c.keysTaken == 2) {
       EXPECT_EQ(characterAt(textScreen().memory, 1, 1), 'g');  // the group picture stays behind the report
     } else {
       EXPECT_EQ(rows(1, 1), Rows{std::string(kIntroLogo[0])});  // and never the menu
     }
   }
+}
+
+// A platform that runs `atFirstWait` when the program first waits for a key with none typed.
+class ChangingPlatform : public MemoryPlatform {
+ public:
+  std::function<void()> atFirstWait;
+  void waitForKey() override {
+    if (atFirstWait) std::exchange(atFirstWait, nullptr)();
+    MemoryPlatform::waitForKey();
+  }
+};
+
+TEST_F(ProgramTest, APictureReplacedWhileTheTitleWaitsIsShownAsItIsThen) {
+  const ScreenMemory replaced = pictureOf('r', 0x2A);
+  ChangingPlatform platform;
+  platform.holdFile("brisel.bsv", makeScreenImage(kGroupPicture));
+  platform.holdFile("velmard.bsv", makeScreenImage(kTitlePicture));
+  platform.atFirstWait = [&] {
+    EXPECT_EQ(rows(12, 12), Rows{std::string(24, ' ') + "Quorvel Service for Test Quest"});
+    EXPECT_TRUE(platform.filesRead().empty()) << "no picture is read before its key";
+    platform.holdFile("brisel.bsv", makeScreenImage(replaced));
+    platform.typeText("a");
+  };
+  resetTextScreen(platform);
+  EXPECT_EQ(run([] { runViewer(); }), Stop::WaitingForKey);
+  EXPECT_EQ(textScreen().memory, replaced);
 }
 
 TEST_F(ProgramTest, ATitleTooLongToCentreEndsTheProgramBeforeTheScan) {

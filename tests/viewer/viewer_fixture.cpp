@@ -1,10 +1,9 @@
 #include "viewer_fixture.h"
 
-#include <cstdio>
-
 #include "book/category_catalogue.h"
 #include "screen/run_program.h"
 #include "screen/text_screen.h"
+#include "support/failure_report.h"
 #include "support/screen_dump.h"
 #include "viewer/viewer_state.h"
 
@@ -91,11 +90,5 @@ std::vector<std::string> ViewerTest::coloursBelowLast(const std::string& line) c
 }
 
 int ViewerTest::reportedFailure() const {
-  for (int row = 1; row <= 25; ++row) {
-    int code = 0;
-    if (std::sscanf(screenText(textScreen().memory, row, row).c_str(), "Erreur %d  au cpt-pgm :", &code) == 1) {
-      return code;
-    }
-  }
-  return 0;
+  return static_cast<int>(reportedFailureIn(screenText(textScreen().memory)));
 }

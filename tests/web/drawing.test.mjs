@@ -9,6 +9,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Browser } from './lib/chromium.mjs';
 import { pageUrl } from './lib/viewer_page.mjs';
+import { cellFaults } from './lib/canvas_cells.mjs';
 
 let browser;
 before(async () => { browser = await Browser.launch(); });
@@ -52,45 +53,6 @@ async function canvasState(page) {
   })()`);
 }
 
-// The cells unlike the first cell drawn with the same character and attribute, and the blanks that
-// show anything but their background, from the canvas's own pixels (read in the page, where they are).
-const kCellFaults = `(async () => {
-  const canvas = document.getElementById('cells');
-  const { rows } = await window.hintview.display();
-  const [width, height] = [canvas.width / 80, canvas.height / 25];
-  const all = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-  const cellData = (x, y) => {
-    const data = new Uint8Array(width * height * 4);
-    for (let dy = 0; dy < height; ++dy) {
-      const from = ((y * height + dy) * canvas.width + x * width) * 4;
-      data.set(all.subarray(from, from + width * 4), dy * width * 4);
-    }
-    return data;
-  };
-  const looks = new Map();
-  const faults = [];
-  const hex = (data, at) => '#' + [0, 1, 2].map((i) => data[at + i].toString(16).padStart(2, '0')).join('');
-  rows.forEach((row, y) => row.forEach((cell, x) => {
-    const data = cellData(x, y);
-    const blank = (cell.char === ' ' || cell.hidden) && !cell.cursor;
-    if (blank) {
-      const colours = new Set();
-      for (let at = 0; at < data.length; at += 4) colours.add(hex(data, at));
-      if (colours.size !== 1 || !colours.has(cell.bg.toLowerCase())) {
-        faults.push('row ' + (y + 1) + ', column ' + (x + 1) + ': a blank shows ' + [...colours].join(' ') + ' on ' + cell.bg);
-      }
-    }
-    const key = [cell.char, cell.fg, cell.bg, cell.hidden, cell.cursor].join(' ');
-    const first = looks.get(key);
-    if (first === undefined) looks.set(key, { data, x, y });
-    else if (first.data.some((value, i) => value !== data[i])) {
-      faults.push('row ' + (y + 1) + ', column ' + (x + 1) + ' ("' + cell.char + '") differs from row ' + (first.y + 1)
-        + ', column ' + (first.x + 1));
-    }
-  }));
-  return faults;
-})()`;
-
 // The pixels of the canvas that a screenshot shows otherwise, blinking cells left out (the blink may
 // have drawn them again in between); compared in the page, which decodes the screenshot.
 async function shownOtherwise(page, state) {
@@ -125,7 +87,7 @@ for (const profile of kProfiles) {
     const [deviceWidth, deviceHeight] = [profile.width * profile.scale, profile.height * profile.scale];
     for (const [step, key] of [['the title', null], ...kWalk.map((k, i) => [`key ${i + 1} (${k})`, k])]) {
       if (key) await page.pressAndSettle(key);
-      assert.deepEqual((await page.evaluate(kCellFaults)).slice(0, 10), [], `${step}: cells drawn unalike`);
+      assert.deepEqual((await cellFaults(page)).slice(0, 10), [], `${step}: cells drawn unalike`);
       if (!kPlaceChecked.has(step)) continue;
       const state = await canvasState(page);
       assert.ok(state.left >= -0.01 && state.top >= -0.01 && state.right <= deviceWidth + 0.01

@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import { launchBrowser } from './lib/engines.mjs';
 import { assertSameSteps, memorySteps, pageSteps } from './lib/equivalence.mjs';
 import { assertIdle, countPendingTimers } from './lib/activity.mjs';
+import { failureReport } from './lib/failure_report.mjs';
 import { buildPageWithPictures, pageUrl, places, screenText } from './lib/viewer_page.mjs';
 
 const kKeys = ['Enter', 'Enter', 'Enter'];
@@ -34,7 +35,7 @@ test('a picture that is no screen image ends the program with the same report on
   const web = await pageSteps(page, kKeys);
   const end = web.at(-1);
   assert.equal(end.ended, true, 'the report ends the program');
-  assert.ok(screenText(end.cells).some((row) => /^Erreur 54 +au cpt-pgm :/.test(row)), screenText(end.cells).join('\n'));
+  assert.equal(failureReport(screenText(end.cells))?.code, 54, screenText(end.cells).join('\n'));
   assertSameSteps(assert, web, memory, kKeys.slice(0, web.length - 1));
   const offered = await page.evaluate(`[...document.querySelectorAll('button, a, [role=button]')]
     .some((e) => e.checkVisibility() && /again/i.test(e.textContent))`);

@@ -1,7 +1,8 @@
 // The in-memory side of the web page's equivalence test: runs the viewer with the shipped book and
 // pictures on MemoryPlatform, typing one script of a key script table (key_scripts.txt) a key at a
 // time, and prints as JSON the screen as last presented after every key, as the page's hook reports
-// it. Run from the folder that holds the pictures:
+// it. Run from the folder that holds the pictures, whose files the platform holds as the page holds
+// its own:
 //
 //   memory_screens TABLE SCRIPT     one script's steps: {"steps": [{key, cells, cursorRow, ...}, ...]}
 //   memory_screens --glyphs         the code point of each byte's glyph (cp437.h), the page's truth too
@@ -10,8 +11,10 @@
 // only once the page has settled; the browser's keys (browser_keys.h) reach the program as they would
 // from the page, and a keystroke that gives no key leaves a step with the screen unchanged.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -195,6 +198,15 @@ class SteppingPlatform : public MemoryPlatform {
   std::vector<Step> steps_;
 };
 
+void holdFolderFiles(MemoryPlatform& platform) {
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(".")) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    platform.holdFile(entry.path().filename().string(),
+                      {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+  }
+}
+
 std::string jsonString(const std::string& text) {
   std::string quoted = "\"";
   for (char c : text) {
@@ -240,6 +252,7 @@ int main(int argc, char** argv) {
   }
   try {
     SteppingPlatform platform(readScript(argv[1], argv[2]));
+    holdFolderFiles(platform);
     try {
       const int exitStatus = runProgram(platform, runViewer);
       platform.record(platform.lastToken());

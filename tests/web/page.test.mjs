@@ -3,7 +3,9 @@
 // screen takes the focus on load and again on a click, and on a phone a button brings up the
 // keyboard, whose text reaches the program; the screen fits the window at a whole number of pixels a cell and
 // fits it again on a resize without the program seeing it; the cursor shows only while a line is
-// typed; after the end the last screen stays and a line below it starts the program again.
+// typed; after the end the last screen stays, without a cursor, and a line below it starts the
+// program again; text that comes as input right after a taken keystroke is typed; every bell rings
+// in one audio context and none is left sounding.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Browser } from './lib/chromium.mjs';

@@ -205,6 +205,7 @@ std::vector<std::uint8_t> imageFile(std::uint16_t offset, std::uint16_t length, 
   std::vector<std::uint8_t> file = {0xFD, 0x00, 0xB8, static_cast<std::uint8_t>(offset & 0xFF),
                                     static_cast<std::uint8_t>(offset >> 8), static_cast<std::uint8_t>(length & 0xFF),
                                     static_cast<std::uint8_t>(length >> 8)};
+  file.reserve(file.size() + data.size() + tail.size());
   file.insert(file.end(), data.begin(), data.end());
   file.insert(file.end(), tail.begin(), tail.end());
   return file;

@@ -1,0 +1,51 @@
+#include "screen/screen_image_file.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "screen/program_end.h"
+#include "screen/screen_image.h"
+#include "screen/text_screen.h"
+
+int failureNumberFor(FileFailure failure) {
+  switch (failure) {
+    case FileFailure::kNone: return 0;
+    case FileFailure::kNotFound: return kFailureFileNotFound;
+    case FileFailure::kFolderNotFound: return kFailurePathNotFound;
+    // A folder, a FIFO or a device named as a picture is a file that cannot be used as one, which the
+    // failure numbers have no word for but access denied (as opening a folder as a file gives).
+    case FileFailure::kDenied:
+    case FileFailure::kNotAFile: return kFailureAccessDenied;
+    case FileFailure::kTooManyOpen: return kFailureTooManyFiles;
+    case FileFailure::kDeviceFailure: return kFailureDeviceFailure;
+    case FileFailure::kOther: return kFailureOtherFile;
+  }
+  return kFailureOtherFile;
+}
+
+namespace {
+
+// The report's locator is the line of the loader's call, as for every other failure.
+[[noreturn]] void failWithFile(const std::string& fileName, int failure,
+                               FailurePlace where = FailurePlace::current()) {
+  TextScreen& screen = textScreen();
+  screen.failedFile = fileName;
+  screen.fileFailure = failure;
+  reportFailure(failure, where);
+}
+
+}  // namespace
+
+void loadScreenImage(const std::string& fileName) {
+  // Room for the longest file the header can ask for, and static, so that showing a picture leaves the
+  // heap as it was; what a longer file holds beyond it is never read.
+  static std::array<std::uint8_t, kScreenImageHeaderBytes + 0xFFFF> buffer;
+  const FileRead read = readFile(fileName, buffer);
+  if (read.failure != FileFailure::kNone) failWithFile(fileName, failureNumberFor(read.failure));
+  const std::span<const std::uint8_t> bytes(buffer.data(), read.size);
+  const std::optional<ScreenImageHeader> header = parseScreenImageHeader(bytes);
+  if (!header) failWithFile(fileName, kFailureNotScreenImage);
+  placeScreenImageData(*header, bytes.subspan(kScreenImageHeaderBytes), textScreen().memory);
+}
