@@ -88,7 +88,7 @@ export async function launchWebKit(options = {}) {
     server.child.stderr.on('data', keep);
     const [, display] = await firstMatch(server.child.stdio[3], /^(\d+)\n/, server.exited, 'Xvfb starting');
 
-    const [port, proxyPort] = [await freeLoopbackPort(), await freeLoopbackPort()];
+    const proxyPort = await freeLoopbackPort();
     const proxy = `http://127.0.0.1:${proxyPort}`;
     const env = {
       ...process.env, DISPLAY: `:${display}`, GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1',
@@ -100,12 +100,23 @@ export async function launchWebKit(options = {}) {
       no_proxy: kLoopback, NO_PROXY: kLoopback,
     };
     delete env.WAYLAND_DISPLAY;
-    const service = spawnGroup(driver, [`--port=${port}`, '--host=127.0.0.1'],
-      { stdio: ['ignore', 'pipe', 'pipe'], env });
-    groups.push(service);
-    service.child.stdout.on('data', keep);
-    service.child.stderr.on('data', keep);
-    await whenListening(port, service.exited, 'WebKitWebDriver');
+    // The driver listens on the port it is given; should another program have taken it since, the
+    // driver ends at once, and starts again on another.
+    let port;
+    for (let attempt = 1; ; ++attempt) {
+      port = await freeLoopbackPort();
+      const service = spawnGroup(driver, [`--port=${port}`, '--host=127.0.0.1'],
+        { stdio: ['ignore', 'pipe', 'pipe'], env });
+      groups.push(service);
+      service.child.stdout.on('data', keep);
+      service.child.stderr.on('data', keep);
+      try {
+        await whenListening(port, service.exited, 'WebKitWebDriver');
+        break;
+      } catch (error) {
+        if (attempt === 3 || service.child.exitCode === null) throw error;
+      }
+    }
 
     const http = new WebDriverHttp(`http://127.0.0.1:${port}`, () => output);
     await withGuard(http.newSession({
