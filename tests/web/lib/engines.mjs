@@ -17,7 +17,8 @@ export const engine = process.env.HINTVIEW_ENGINE || 'chromium';
 
 export function engineTitle(name = engine) { return kEngines[name]?.title ?? name; }
 
-// A fresh browser of the chosen engine, its window `width` by `height` CSS pixels.
+// A fresh browser of the chosen engine, its window `width` by `height` CSS pixels; in Firefox and
+// WebKitGTK its viewport is that size, at `scale` device pixels a CSS pixel when it is given.
 export async function launchBrowser(options = {}) {
   const chosen = kEngines[engine];
   if (!chosen) {

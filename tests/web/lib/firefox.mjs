@@ -28,8 +28,11 @@ const kCommands = {
   timeouts: 'WebDriver:SetTimeouts', windowRect: 'WebDriver:SetWindowRect', quit: 'Marionette:Quit',
 };
 
-function preferences(proxyPort) {
+// `scale` is the device pixels a CSS pixel, when not the screen's (Firefox rounds it to a whole number
+// of its 60ths of a CSS pixel a device pixel: 2.625 gives 60/23).
+function preferences(proxyPort, scale) {
   const prefs = {
+    ...(scale ? { 'layout.css.devPixelsPerPx': String(scale) } : {}),
     'marionette.port': 0,
     // Nothing leaves the machine, and nothing waits on it: every proxy is a port nobody listens on.
     'network.proxy.type': 1,
@@ -125,7 +128,7 @@ export async function launchFirefox(options = {}) {
   const program = firefoxPath();
   const { folder: profile, remove } = temporaryFolder('hintview-firefox-');
   const proxyPort = await freeLoopbackPort();
-  writeFileSync(join(profile, 'user.js'), preferences(proxyPort));
+  writeFileSync(join(profile, 'user.js'), preferences(proxyPort, options.scale));
   const env = { ...process.env, MOZ_CRASHREPORTER_DISABLE: '1', MOZ_HEADLESS: '1' };
   const group = spawnGroup(program, ['--headless', '--marionette', '--no-remote', '-profile', profile],
     { stdio: ['ignore', 'pipe', 'pipe'], env });

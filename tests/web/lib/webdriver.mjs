@@ -89,10 +89,29 @@ export class WebDriverBrowser {
 
   async start({ width = 1280, height = 800 } = {}) {
     await this.session.command('timeouts', { script: this.scriptTimeout, pageLoad: kGuardMs, implicit: 0 });
-    this.size = { width, height };
+    this.viewport = { width, height };
     this.spare = await this.session.command('windowHandle');
     this.current = this.spare;
-    await this.session.command('windowRect', this.size);
+    await this.fitWindow();
+  }
+
+  // Sizes the current window so that its viewport is `this.viewport` in CSS pixels, or as near as the
+  // browser's steps of window size allow: the window's size takes in its frame and bars, measured from
+  // the viewport it gave.
+  async fitWindow() {
+    const { width, height } = this.viewport;
+    let size = { width, height };
+    for (let attempt = 0; attempt < 3; ++attempt) {
+      await this.session.command('windowRect', size);
+      const [shownWidth, shownHeight] = await this.viewportSize();
+      if (shownWidth === width && shownHeight === height) return;
+      size = { width: Math.round(size.width + width - shownWidth), height: Math.round(size.height + height - shownHeight) };
+    }
+  }
+
+  // The current window's viewport in CSS pixels, fractions included (innerHeight rounds them).
+  viewportSize() {
+    return this.session.command('execute', { script: 'return [visualViewport.width, visualViewport.height];', args: [] });
   }
 
   async use(handle) {
@@ -107,7 +126,10 @@ export class WebDriverBrowser {
     const page = new WebDriverPage(this, handle);
     if (handle === null) {
       ({ handle: page.handle } = await this.session.command('newWindow', { type: this.newWindowType }));
-      if (this.newWindowType === 'window') await page.command('windowRect', this.size);
+      if (this.newWindowType === 'window') {
+        await this.use(page.handle);
+        await this.fitWindow();
+      }
     }
     this.pages.add(page);
     return page;
@@ -173,6 +195,12 @@ export class WebDriverPage {
     this.errors.push(...(reply?.errors ?? []));
     if (reply?.thrown !== undefined) throw new Error(`${expression}: ${reply.thrown}`);
     return reply?.value;
+  }
+
+  // The viewport's size in CSS pixels, fractions included.
+  async viewportSize() {
+    await this.browser.use(this.handle);
+    return this.browser.viewportSize();
   }
 
   screen() { return this.evaluate('window.hintview.screen()'); }

@@ -70,7 +70,11 @@ class WebDriverHttp {
   }
 }
 
+// `scale`, the device pixels a CSS pixel, is GTK's: a whole number.
 export async function launchWebKit(options = {}) {
+  if (options.scale !== undefined && !Number.isInteger(options.scale)) {
+    throw new Error(`WebKitGTK on X scales its windows by whole numbers only, not by ${options.scale}.`);
+  }
   const { driver, xvfb } = programs();
   const { folder: home, remove } = temporaryFolder('hintview-webkit-');
   const groups = [];
@@ -82,7 +86,7 @@ export async function launchWebKit(options = {}) {
   const keep = (data) => { output = (output + data).slice(-4000); };
   try {
     // Xvfb writes the display it took to descriptor 3 once clients may connect.
-    const server = spawnGroup(xvfb, ['-displayfd', '3', '-nolisten', 'tcp', '-screen', '0', '1920x1200x24'],
+    const server = spawnGroup(xvfb, ['-displayfd', '3', '-nolisten', 'tcp', '-screen', '0', '3840x2400x24'],
       { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
     groups.push(server);
     server.child.stderr.on('data', keep);
@@ -93,7 +97,7 @@ export async function launchWebKit(options = {}) {
     const env = {
       ...process.env, DISPLAY: `:${display}`, GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1',
       HOME: home, XDG_CACHE_HOME: join(home, 'cache'), XDG_DATA_HOME: join(home, 'data'),
-      XDG_CONFIG_HOME: join(home, 'config'),
+      XDG_CONFIG_HOME: join(home, 'config'), ...(options.scale ? { GDK_SCALE: String(options.scale) } : {}),
       // Nothing leaves the machine, and nothing waits on it: every proxy is a port nobody listens on. The
       // driver reaches its browser over loopback, through no proxy.
       http_proxy: proxy, https_proxy: proxy, HTTP_PROXY: proxy, HTTPS_PROXY: proxy,
