@@ -20,6 +20,8 @@ import { gzipSync } from 'node:zlib';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { launchFirefox } from '../tests/web/lib/firefox.mjs';
+import { launchWebKit } from '../tests/web/lib/webkit.mjs';
 import { Browser } from '../tests/web/lib/chromium.mjs';
 import { countPendingTimers, pendingTimers, watchIdle } from '../tests/web/lib/activity.mjs';
 import { emulate, profileNamed } from '../tests/web/lib/profiles.mjs';
@@ -277,3 +279,93 @@ async function main() {
 }
 
 process.exitCode = await main();
+await engineFigures('Firefox ESR', 'firefox', launchFirefox, options());
+await engineFigures('WebKitGTK (its clock gives whole milliseconds)', 'webkit', launchWebKit, options());
+
+// ---- Firefox ESR and WebKitGTK: the same figures where their automation gives them (WebDriver
+// commands; no trace, no processor slowdown, no phone), printed after Chromium's, without goals of
+// their own.
+// Their probes run from a copy of each page with the probe in front of its scripts (webdriver.mjs),
+// on the same disk. A browser that cannot be started is named with the reason, and the figures of the
+// others still come.
+async function engineFigures(title, prefix, launch, { page: pagePath, rounds, output }) {
+  const staticUrl = pathToFileURL(join(output, 'static-title.html')).href;
+  const pageUrl = pathToFileURL(pagePath).href;
+  let browser;
+  try {
+    browser = await launch();
+  } catch (error) {
+    console.log(`\n${title}: no figures, the browser did not start: ${error.message}`);
+    return;
+  }
+  try {
+    const shownTime = async (url, viewer) => {
+      const page = await browser.newPage();
+      await page.addPreload(drawnProbe(viewer));
+      await page.open(url);
+      const times = await page.evaluate(`new Promise((resolve) => {
+        const paint = () => performance.getEntriesByName('first-contentful-paint')[0];
+        const check = () => (window.__drawn === undefined || !paint() ? requestAnimationFrame(check)
+          : resolve({ shown: paint().startTime, drawn: window.__drawn, settled: window.__settled ?? null }));
+        check();
+      })`);
+      await page.close();
+      return times;
+    };
+    const pageTimes = [], staticTimes = [];
+    for (let round = 0; round < rounds; ++round) {
+      pageTimes.push(await shownTime(pageUrl, true));
+      staticTimes.push(await shownTime(staticUrl, false));
+    }
+    const keys = [];
+    for (let round = 0; round < rounds; ++round) {
+      const page = await browser.newPage();
+      await page.addPreload(kKeyProbe);
+      await page.open(pageUrl);
+      await page.settled();
+      for (const key of kSessionKeys) {
+        await page.pressAndSettle(key);
+        await page.drawn();
+      }
+      keys.push(...await page.evaluate('window.__keys'));
+      await page.close();
+    }
+    const idlePage = await browser.newPage();
+    await countPendingTimers(idlePage);
+    await idlePage.open(pageUrl);
+    await idlePage.settled();
+    for (const key of ['Enter', 'Enter', 'Enter']) await idlePage.pressAndSettle(key);
+    await idlePage.drawn();
+    const ranBefore = await idlePage.evaluate('window.__timerCallbacksRun()');
+    await new Promise((resolve) => setTimeout(resolve, 3000));
+    const ran = await idlePage.evaluate('window.__timerCallbacksRun()') - ranBefore;
+    const pending = (await pendingTimers(idlePage)).length;
+    await idlePage.close();
+
+    const shown = (times) => median(times.map((t) => t.shown));
+    const drawn = (times) => median(times.map((t) => t.drawn));
+    const titleFirst = pageTimes.filter((t) => t.settled !== null && t.shown >= t.settled).length;
+    const toSettled = keys.map((k) => k.settled - k.down), toFrame = keys.map((k) => k.frame - k.down);
+    console.log(`\n${title}\n`);
+    console.log(`| | hintview page | static page | ratio |`);
+    console.log(`| --- | --- | --- | --- |`);
+    console.log(`| title screen shown (first contentful paint), median of ${rounds} | ${ms(shown(pageTimes))} | ${ms(shown(staticTimes))} | ${(shown(pageTimes) / shown(staticTimes)).toFixed(2)} |`);
+    console.log(`| rounds whose first contentful paint came after the program waited on its title | ${titleFirst} of ${rounds} | | |`);
+    console.log(`| the first animation frame after that, median | ${ms(drawn(pageTimes))} | ${ms(drawn(staticTimes))} | ${(drawn(pageTimes) / drawn(staticTimes)).toFixed(2)} |`);
+    console.log(`| key to settled screen, median / max (${keys.length} keys) | ${ms(median(toSettled))} / ${ms(Math.max(...toSettled))} | | |`);
+    console.log(`| key to the next frame after it, median / max | ${ms(median(toFrame))} / ${ms(Math.max(...toFrame))} | | |`);
+    console.log(`| waiting at the menu 3 s: timer and frame callbacks run, timers pending | ${ran}, ${pending} | | |`);
+    console.log();
+    const values = {
+      title_shown_ms: shown(pageTimes).toFixed(2), static_shown_ms: shown(staticTimes).toFixed(2),
+      title_shown_ratio: (shown(pageTimes) / shown(staticTimes)).toFixed(3), title_first_paint_rounds: titleFirst,
+      title_drawn_ms: drawn(pageTimes).toFixed(2), static_drawn_ms: drawn(staticTimes).toFixed(2),
+      key_settled_median_ms: median(toSettled).toFixed(2), key_settled_max_ms: Math.max(...toSettled).toFixed(2),
+      key_frame_median_ms: median(toFrame).toFixed(2), key_frame_max_ms: Math.max(...toFrame).toFixed(2),
+      idle_callbacks_run: ran, idle_timers_pending: pending,
+    };
+    for (const [key, value] of Object.entries(values)) console.log(`${prefix}_${key}=${value}`);
+  } finally {
+    await browser.close();
+  }
+}

@@ -4,13 +4,13 @@
 // cursor and end.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { Browser } from './lib/chromium.mjs';
+import { launchBrowser } from './lib/engines.mjs';
 import { readScripts } from './lib/keys.mjs';
 import { assertSameSteps, memorySteps, pageSteps } from './lib/equivalence.mjs';
 import { openViewer, places } from './lib/viewer_page.mjs';
 
 let browser;
-before(async () => { browser = await Browser.launch(); });
+before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
 for (const script of readScripts(places.scripts)) {

@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Browser } from './lib/chromium.mjs';
+import { launchBrowser } from './lib/engines.mjs';
 import { assertSameSteps, memorySteps, pageSteps } from './lib/equivalence.mjs';
 import { assertIdle, countPendingTimers } from './lib/activity.mjs';
 import { failureReport } from './lib/failure_report.mjs';
@@ -20,7 +20,7 @@ before(async () => {
     'brisel.bsv': readFileSync(join(places.pictures, 'brisel.bsv')),
     'velmard.bsv': Buffer.from('no picture\n'),
   });
-  browser = await Browser.launch();
+  browser = await launchBrowser();
 });
 after(async () => { await browser?.close(); });
 

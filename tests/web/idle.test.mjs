@@ -1,14 +1,14 @@
 // An idle page costs nothing: waiting at the menu for 3 s, and after the program's end, the page runs
-// no script (no timer fires, no animation frame, no event listener, no script time in the metrics)
-// and holds no timer or animation frame pending.
+// no script (no timer fires, no animation frame; in Chromium, whose trace shows it, no event listener
+// and no script time in the metrics either) and holds no timer or animation frame pending.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { Browser } from './lib/chromium.mjs';
+import { launchBrowser } from './lib/engines.mjs';
 import { assertIdle, countPendingTimers } from './lib/activity.mjs';
 import { pageUrl } from './lib/viewer_page.mjs';
 
 let browser;
-before(async () => { browser = await Browser.launch(); });
+before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
 async function openCounted() {

@@ -2,14 +2,16 @@
 // screenshot is checked against what any correct drawing of a cell screen shows (lib/cell_rules.mjs),
 // and the screen's place and size against the window. The page's record of what it drew says only
 // which cells must match. A failing screenshot is kept under WEB_TEST_OUTPUT, named for its profile
-// and screen.
+// and screen. In Firefox ESR and WebKitGTK (HINTVIEW_ENGINE) the desktop profiles their windows can
+// take are checked the same way.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Browser } from './lib/chromium.mjs';
+import { engine, launchBrowser } from './lib/engines.mjs';
 import { readPng } from './lib/png.mjs';
-import { places } from './lib/viewer_page.mjs';
+import { openViewer, places } from './lib/viewer_page.mjs';
 import { emulate, kProfiles, openViewerAs, profileNamed, profileSlug } from './lib/profiles.mjs';
 import { cellFaults, cellsOf, outsideFaults, cssColour, kReportExpression, pcPalette, placeOfScreen, sizeFaults } from './lib/cell_rules.mjs';
 
@@ -29,9 +31,34 @@ const kScreens = [
   { name: 'exit', keys: ['X', 'Enter'] },
 ];
 
+// Chromium emulates each profile on a tab of one browser. Firefox and WebKitGTK are given a profile's
+// window and scale as they start, one browser a profile: the desktop profiles (no touch screen), and
+// in WebKitGTK those of whole scales.
+const kEngineProfiles = engine === 'chromium' ? kProfiles
+  : kProfiles.filter((p) => !p.touch && (engine !== 'webkit' || Number.isInteger(p.scale)));
+
 let browser;
-before(async () => { browser = await Browser.launch(); });
+before(async () => { if (engine === 'chromium') browser = await Browser.launch(); });
 after(async () => { await browser?.close(); });
+
+// The page open at `profile`, the window it is checked against, and what closes it. Firefox's windows
+// come in steps that at some scales miss the profile's size by a fraction of a pixel: the window is
+// then the nearest it gives.
+async function openAt(profile) {
+  if (engine === 'chromium') {
+    const page = await openViewerAs(browser, profile);
+    return { page, window: profile, close: () => page.close() };
+  }
+  const own = await launchBrowser(profile);
+  try {
+    const page = await openViewer(own);
+    const [width, height] = await page.viewportSize();
+    return { page, window: { ...profile, width, height }, close: () => own.close() };
+  } catch (error) {
+    await own.close();
+    throw error;
+  }
+}
 
 // The screen's faults on one screenshot, rule by rule; the screenshot is kept when there are any.
 async function screenFaults(page, profile, screen) {
@@ -70,19 +97,19 @@ function describe(profile, faults) {
     + `\n    (screenshot: ${f.file})`);
 }
 
-for (const profile of kProfiles) {
+for (const profile of kEngineProfiles) {
   test(`every screen of the walk drawn right at ${profile.name}`, async () => {
-    const page = await openViewerAs(browser, profile);
+    const { page, window, close } = await openAt(profile);
     const faults = [];
     try {
       for (const screen of kScreens) {
         for (const key of screen.keys) await page.pressAndSettle(key);
-        faults.push(...await screenFaults(page, profile, screen));
+        faults.push(...await screenFaults(page, window, screen));
       }
       assert.equal((await page.screen()).ended, true, 'the walk ends the program');
       assert.deepEqual(page.errors, [], 'the page threw');
     } finally {
-      await page.close();
+      await close();
     }
     const text = describe(profile, faults);
     assert.ok(faults.length === 0, `${faults.length} rules broken on ${new Set(faults.map((f) => f.screen)).size} `
@@ -108,7 +135,7 @@ function refitted(page, before) {
 }
 
 // The page suggests turning a phone: turned, and turned back, with no new load, it is drawn right.
-test('a phone turned sideways and back, drawn right each way', async () => {
+if (engine === 'chromium') test('a phone turned sideways and back, drawn right each way', async () => {
   const [portrait, landscape] = [profileNamed('phone 390x844 at 3'), profileNamed('phone 844x390 at 3')];
   const page = await openViewerAs(browser, portrait);
   const faults = [];

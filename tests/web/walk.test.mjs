@@ -3,11 +3,11 @@
 // page's hook after every key; and the same start in a browser that compiles the program aside.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { Browser } from './lib/chromium.mjs';
+import { launchBrowser } from './lib/engines.mjs';
 import { openViewer, pageUrl, pictureCells, screenText } from './lib/viewer_page.mjs';
 
 let browser;
-before(async () => { browser = await Browser.launch(); });
+before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
 // The last row reading `line` exactly, counted from 1; 0 when none does.
@@ -121,8 +121,8 @@ test('"start again" after the end runs the program afresh from its title screen'
 test('a browser that will not compile the program at once on the page\'s thread runs it all the same', async () => {
   const title = await (await openViewer(browser)).screen();
   const page = await browser.newPage();
-  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `WebAssembly.Module = function () {
-    throw new RangeError('too large to compile at once here'); };` });
+  await page.addPreload(`WebAssembly.Module = function () {
+    throw new RangeError('too large to compile at once here'); };`);
   await page.open(pageUrl());
   assert.deepEqual((await page.settled()).cells, title.cells);
   assert.deepEqual((await page.pressAndSettle('Enter')).cells, pictureCells('brisel.bsv'));

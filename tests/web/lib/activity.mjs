@@ -1,7 +1,8 @@
 // What a page does while nobody touches it: the script-running events of a Chromium trace over a
 // window of time, the main thread's task and script time from the performance metrics, and the
 // timers, animation frames and idle callbacks the page's scripts hold pending (counted by wrappers installed before
-// any of the page's own scripts runs).
+// any of the page's own scripts runs). In a browser without Chromium's trace (Firefox, WebKitGTK) the
+// wrappers' count of the callbacks that ran stands for it.
 
 // Trace events that mean a script of the page ran: a timer fired, an animation frame ran, a task
 // called into JavaScript, or an event reached a listener.
@@ -10,12 +11,13 @@ export const kScriptEvents = new Set(['TimerFire', 'FireAnimationFrame', 'Functi
 
 const kPendingCounter = `(() => {
   const pending = new Map();
+  let ran = 0;
   const wrap = (set, clear, kind, once) => {
     const originalSet = window[set], originalClear = window[clear];
     window[set] = function (callback, ...rest) {
       let id;
       const wrapped = typeof callback === 'function'
-        ? function (...args) { if (once) pending.delete(kind + id); return callback.apply(this, args); }
+        ? function (...args) { if (once) pending.delete(kind + id); ++ran; return callback.apply(this, args); }
         : callback;
       id = originalSet.call(window, wrapped, ...rest);
       pending.set(kind + id, kind + ' ' + ((callback && callback.name) || 'anonymous'));
@@ -28,11 +30,12 @@ const kPendingCounter = `(() => {
   wrap('requestAnimationFrame', 'cancelAnimationFrame', 'frame', true);
   wrap('requestIdleCallback', 'cancelIdleCallback', 'idle callback', true);
   Object.defineProperty(window, '__pendingTimers', { value: () => [...pending.values()] });
+  Object.defineProperty(window, '__timerCallbacksRun', { value: () => ran });
 })();`;
 
 // Installs the counters of pending timers in every document the page opens from now on.
 export async function countPendingTimers(page) {
-  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: kPendingCounter });
+  await page.addPreload(kPendingCounter);
 }
 
 export function pendingTimers(page) { return page.evaluate('window.__pendingTimers()'); }
@@ -82,8 +85,24 @@ export async function watchIdle(page, ms) {
 
 // Asserts, through `assert`, that the page runs nothing for `ms` milliseconds and holds nothing pending.
 export async function assertIdle(assert, page, where, ms = 3000) {
+  if (typeof page.send !== 'function') {
+    await assertIdleUntraced(assert, page, where, ms);
+    return;
+  }
   const idle = await watchIdle(page, ms);
   assert.deepEqual(idle.scriptEvents, {}, `script ran ${where}`);
   assert.equal(idle.scriptSeconds, 0, `script time ${where}`);
+  assert.deepEqual(await pendingTimers(page), [], `timers pending ${where}`);
+}
+
+// The same without a trace: no timer, interval, animation frame or idle callback of the page's runs for
+// `ms` milliseconds from the first frame drawn after now, and none is left pending.
+async function assertIdleUntraced(assert, page, where, ms) {
+  await page.drawn();
+  const before = await page.evaluate('window.__timerCallbacksRun()');
+  // The time watched, not a wait for something to happen.
+  await new Promise((resolve) => setTimeout(resolve, ms));
+  const ran = await page.evaluate('window.__timerCallbacksRun()') - before;
+  assert.equal(ran, 0, `timer or animation frame callbacks ran ${where}`);
   assert.deepEqual(await pendingTimers(page), [], `timers pending ${where}`);
 }

@@ -164,6 +164,9 @@ export class Page {
     return reply.result.value;
   }
 
+  // Runs `source` in every document this page opens from now on, before the document's own scripts.
+  async addPreload(source) { await this.send('Page.addScriptToEvaluateOnNewDocument', { source }); }
+
   screen() { return this.evaluate('window.hintview.screen()'); }
   settled() { return this.evaluate('window.hintview.settled()'); }
   display() { return this.evaluate('window.hintview.display()'); }
