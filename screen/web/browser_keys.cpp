@@ -147,6 +147,13 @@ std::optional<char32_t> singleCodePoint(std::string_view text) {
 }
 
 BrowserKeyOutcome browserKey(const BrowserKeyEvent& event) {
+  // Some keyboard layouts give Shift+Tab a key of its own (a left tab) that the browser cannot name;
+  // its place is still the Tab key's, and left to the browser it would take the focus off the screen.
+  if (event.key == "Unidentified" && event.code == "Tab") {
+    BrowserKeyEvent tab = event;
+    tab.key = "Tab";
+    return browserKey(tab);
+  }
   if (event.meta || isNoKeystroke(event.key)) return kBrowser;
   if (event.key == "F5" || event.key == "Cancel") return event.key == "Cancel" ? kBreak : kBrowser;
   if (const auto byte = singleByteKey(event.key); byte && !event.alt) return give(*byte);

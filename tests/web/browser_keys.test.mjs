@@ -37,10 +37,10 @@ const kBrowserKeys = ['Ctrl+-', 'Ctrl+0', 'Ctrl+=', 'Ctrl++', 'F5', 'Ctrl+r', 'C
   'Ctrl+PageDown'];
 
 // What an engine gives otherwise, as seen here. WebKitGTK names Shift+Tab's key "Unidentified" (its
-// keyboard gives Shift+Tab a key of its own, the left tab), which the program does not take, so that
-// the browser moves the focus: the program's screen is the same either way, as it ignores the key.
+// keyboard gives Shift+Tab a key of its own, the left tab); the page knows it by its code and keeps it
+// from the browser, so that the focus stays on the screen.
 const kEngineKeys = {
-  webkit: { 'Shift+Tab': { key: 'Unidentified', kept: false } },
+  webkit: { 'Shift+Tab': { key: 'Unidentified' } },
 };
 
 async function typed(page, token) {

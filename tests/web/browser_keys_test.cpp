@@ -50,6 +50,8 @@ TEST(BrowserKeys, EditingKeysGiveTheTerminalsCodesWhateverShiftOrCtrl) {
       {"Ctrl+[ as Esc", press("[", "BracketLeft", "C"), gives(kEscKey)},
       {"Tab", press("Tab", "Tab"), gives(kTabKey)},
       {"Shift+Tab, the terminal's back-tab", press("Tab", "Tab", "S"), kSwallowed},
+      {"Shift+Tab as a left tab the browser cannot name", press("Unidentified", "Tab", "S"), kSwallowed},
+      {"an unnamed key elsewhere is still the browser's", press("Unidentified", "KeyQ"), kBrowser},
   });
 }
 
