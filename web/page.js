@@ -71,12 +71,13 @@
   }
 
   // ---- The display: 80x25 cells of a whole, even number of device pixels each way, drawn on a canvas.
-  // Each cell is a tile, its background and glyph drawn once per character and attribute on a canvas
-  // aside and copied whole onto its place: a cell then never shows anything of its neighbours or of
-  // what it held before, and cells alike look alike to the pixel. Letters come from the system's
-  // monospace font, each centred in its own tile; the box drawing, blocks and shades are drawn as
-  // rectangles and pixel patterns, so that they fill the cell exactly and join their neighbours
-  // without a gap whatever the font.
+  // A changed cell is drawn whole: its background filled over all of it (one rectangle for a run of
+  // changed cells of one background in a row), then its glyph copied onto it from a tile of that glyph
+  // in that colour, drawn once on a transparent canvas aside; the blocks, being rectangles, are filled
+  // in place. A cell then never shows anything of its neighbours or of what it held before, and cells
+  // alike look alike to the pixel. Letters come from the system's monospace font, each centred in its
+  // own tile; the box drawing, blocks and shades are drawn as rectangles and pixel patterns, so that
+  // they fill the cell exactly and join their neighbours without a gap whatever the font.
 
   // The arms of each box-drawing glyph, up, right, down, left: 0 none, 1 single line, 2 double line.
   const kBoxArms = {
@@ -91,15 +92,20 @@
   // The shades as the PC's font draws them: two rows of eight pixels, repeated (1/4, 1/2, 3/4).
   const kShades = {'░': [0x22, 0x88], '▒': [0x55, 0xaa], '▓': [0xdd, 0x77]};
   const kBlankGlyphs = new Set([' ', '\u00a0', '\0']);
+  // How each character byte is drawn, from the glyph table: not at all, filled as a block, from a tile.
+  const kBlank = 0, kBlock = 1, kTiled = 2;
+  let glyphKinds = new Uint8Array(256);
 
   // The cell in device pixels, its font, and the measures of its lines, shade dots and cursor.
   const cell = {width: 8, height: 16, font: '', fontSize: 16, baseline: 0, line: 1, gap: 1, dot: 1, cursor: 2};
   // A letter's width and height per pixel of font size, as last measured (first a usual monospace
   // font's).
   const fontScale = {width: 0.602, height: 1.164};
-  // What the canvas shows, cell by cell: the byte and attribute drawn, whether the glyph is hidden by
-  // the blink, whether the cursor is on it. The test hook reads the display from this record.
-  let drawn = [];
+  // What the canvas shows, cell by cell (-1 where nothing was drawn on it yet): the byte and attribute
+  // drawn, whether the glyph is hidden by the blink, whether the cursor is on it. The test hook reads
+  // the display from this record.
+  const drawn = new Int32Array(2000).fill(-1);
+  const changedCells = new Int32Array(2000);  // draw()'s own list, kept to make nothing per drawing
 
   function drawnKey(index) {
     const attribute = state.cells[2 * index + 1];
@@ -109,21 +115,20 @@
     return state.cells[2 * index] | (attribute << 8) | (hidden ? 0x10000 : 0) | (cursor ? 0x20000 : 0);
   }
 
-  // The tiles: canvases aside of 32x32 cells each, a tile per look a cell has had (its glyph, or none
-  // where it is blank or hidden, and its colours), made when first needed and kept while the cell
-  // size stays, up to a few sheets' worth (a screen shows at most 2,000 looks).
-  const kTilesAcross = 32, kTilesPerSheet = 32 * 32, kMostSheets = 4;
-  const tiles = {sheets: [], places: new Map()};
-
-  function tileLook(key) {
-    const glyph = key & 0x10000 ? ' ' : glyphs[key & 0xff];
-    const attribute = (key >> 8) & 0x7f;
-    return kBlankGlyphs.has(glyph) ? (attribute & 0x70) << 8 | 0x20 : (attribute << 8) | (key & 0xff);
-  }
+  // The glyph tiles: canvases aside of 32x32 tiles each, one tile per character byte and colour (at
+  // most 4,096, four sheets), made when first needed and kept while the cell size stays. A tile's
+  // place is its sheet's number times the tiles of a sheet plus its slot, -1 before it is made.
+  const kTilesAcross = 32, kTilesPerSheet = 32 * 32;
+  const tiles = {sheets: [], places: new Int32Array(4096).fill(-1), count: 0};
 
   function forgetTiles() {
     tiles.sheets = [];
-    tiles.places = new Map();
+    tiles.places.fill(-1);
+    tiles.count = 0;
+  }
+
+  function forgetDrawing() {
+    drawn.fill(-1);
   }
 
   function newSheet() {
@@ -139,33 +144,25 @@
     return sheetContext;
   }
 
-  // The sheet and place of the tile for `key`, drawn first when it is new.
-  function tileFor(key) {
-    const look = tileLook(key);
-    let place = tiles.places.get(look);
-    if (place === undefined) {
-      if (tiles.places.size === kMostSheets * kTilesPerSheet) forgetTiles();
-      const count = tiles.places.size;
-      const sheetContext = count % kTilesPerSheet === 0 ? newSheet() : tiles.sheets[tiles.sheets.length - 1];
-      const slot = count % kTilesPerSheet;
-      place = {sheet: sheetContext.canvas, x: (slot % kTilesAcross) * cell.width,
-               y: Math.floor(slot / kTilesAcross) * cell.height};
-      drawTile(sheetContext, look, place.x, place.y);
-      tiles.places.set(look, place);
+  // The tile of character byte `byte` in colour `colour` (an attribute's foreground), drawn first
+  // when it is new.
+  function tileFor(byte, colour) {
+    const look = (colour << 8) | byte;
+    let place = tiles.places[look];
+    if (place < 0) {
+      place = tiles.count++;
+      const slot = place % kTilesPerSheet;
+      const sheetContext = slot === 0 ? newSheet() : tiles.sheets[tiles.sheets.length - 1];
+      const [left, top] = [(slot % kTilesAcross) * cell.width, Math.floor(slot / kTilesAcross) * cell.height];
+      sheetContext.save();
+      sheetContext.beginPath();
+      sheetContext.rect(left, top, cell.width, cell.height);
+      sheetContext.clip();
+      drawGlyph(sheetContext, glyphs[byte], colours[colour], left, top);
+      sheetContext.restore();
+      tiles.places[look] = place;
     }
     return place;
-  }
-
-  function drawTile(sheetContext, look, left, top) {
-    const attribute = look >> 8;
-    sheetContext.save();
-    sheetContext.beginPath();
-    sheetContext.rect(left, top, cell.width, cell.height);
-    sheetContext.clip();
-    sheetContext.fillStyle = colours[(attribute >> 4) & 7];
-    sheetContext.fillRect(left, top, cell.width, cell.height);
-    drawGlyph(sheetContext, glyphs[look & 0xff], colours[attribute & 15], left, top);
-    sheetContext.restore();
   }
 
   // Draws every cell whose byte, attribute, blink phase or cursor changed since it was last drawn. A
@@ -175,22 +172,52 @@
   function draw() {
     if (glyphs.length === 0) return;  // before the program's tables are there
     const [width, height] = [cell.width, cell.height];
-    const changed = [];
+    let count = 0;
     for (let index = 0; index < 2000; ++index) {
       const key = drawnKey(index);
       const before = drawn[index];
       if (before === key) continue;
       drawn[index] = key;
-      if (before === undefined && tileLook(key) === 0x20 && !(key & 0x20000)) continue;
-      changed.push(index, tileFor(key));
+      const shown = key & 0x10000 ? kBlank : glyphKinds[key & 0xff];
+      if (before < 0 && shown === kBlank && (key & 0x27000) === 0) continue;
+      changedCells[count++] = index;
+      if (shown === kTiled) tileFor(key & 0xff, (key >> 8) & 15);
     }
-    for (let i = 0; i < changed.length; i += 2) {
-      const [index, tile] = [changed[i], changed[i + 1]];
-      const [left, top] = [(index % 80) * width, Math.floor(index / 80) * height];
-      context.drawImage(tile.sheet, tile.x, tile.y, width, height, left, top, width, height);
+    let style = null;
+    const fill = (colour) => {
+      if (colour !== style) context.fillStyle = style = colour;
+    };
+    // The backgrounds, a run of changed cells of one background in a row at a time.
+    for (let i = 0; i < count;) {
+      const index = changedCells[i];
+      const background = (drawn[index] >> 12) & 7;
+      let end = i + 1;
+      while (end < count && changedCells[end] === changedCells[end - 1] + 1 && changedCells[end] % 80 !== 0 &&
+             ((drawn[changedCells[end]] >> 12) & 7) === background) ++end;
+      fill(colours[background]);
+      context.fillRect((index % 80) * width, Math.floor(index / 80) * height, (end - i) * width, height);
+      i = end;
+    }
+    // The glyphs and the cursor over them.
+    for (let i = 0; i < count; ++i) {
+      const index = changedCells[i];
       const key = drawn[index];
+      const [left, top] = [(index % 80) * width, Math.floor(index / 80) * height];
+      const shown = key & 0x10000 ? kBlank : glyphKinds[key & 0xff];
+      if (shown === kTiled) {
+        const place = tiles.places[key & 0xfff];
+        const slot = place % kTilesPerSheet;
+        context.drawImage(tiles.sheets[Math.floor(place / kTilesPerSheet)].canvas,
+                          (slot % kTilesAcross) * width, Math.floor(slot / kTilesAcross) * height, width, height,
+                          left, top, width, height);
+      } else if (shown === kBlock) {
+        const block = kBlocks[glyphs[key & 0xff]];
+        fill(colours[(key >> 8) & 15]);
+        context.fillRect(left + block[0] * width / 2, top + block[1] * height / 2, block[2] * width / 2,
+                         block[3] * height / 2);
+      }
       if (key & 0x20000) {
-        context.fillStyle = colours[(key >> 8) & 15];
+        fill(colours[(key >> 8) & 15]);
         context.fillRect(left, top + height - 2 * cell.cursor, width, cell.cursor);
       }
     }
@@ -200,7 +227,7 @@
   function redrawWhole() {
     context.font = cell.font;
     forgetTiles();
-    drawn = [];
+    forgetDrawing();
     context.fillStyle = '#000';
     context.fillRect(0, 0, canvas.width, canvas.height);
     draw();
@@ -423,7 +450,7 @@
     // A canvas given a new size forgets its drawing state.
     context.font = cell.font;
     forgetTiles();
-    drawn = [];
+    forgetDrawing();
   }
 
   // What the program presents after a keystroke is drawn, and told to a screen reader, in a task of
@@ -800,7 +827,7 @@
     for (let y = 0; y < 25; ++y) {
       const row = [];
       for (let x = 0; x < 80; ++x) {
-        const key = drawn[y * 80 + x] ?? 0;
+        const key = Math.max(0, drawn[y * 80 + x]);
         const attribute = (key >> 8) & 0xff;
         row.push({char: glyphs[key & 0xff], fg: colours[attribute & 15], bg: colours[(attribute >> 4) & 7],
                   blink: attribute >= 0x80, hidden: (key & 0x10000) !== 0, cursor: (key & 0x20000) !== 0});
@@ -841,6 +868,7 @@
                          (rgb) => '#' + rgb.toString(16).padStart(6, '0'));
     const table = Module._hintview_glyphs() >> 2;
     glyphs = Array.from(Module.HEAPU32.subarray(table, table + 256), (code) => String.fromCodePoint(code));
+    glyphKinds = Uint8Array.from(glyphs, (glyph) => (kBlankGlyphs.has(glyph) ? kBlank : kBlocks[glyph] ? kBlock : kTiled));
     // Keys are taken wherever the focus is, so that none typed before the field has the focus is lost.
     window.addEventListener('keydown', keyEvent);
     window.addEventListener('keyup', () => { takenKey = null; });
