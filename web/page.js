@@ -72,10 +72,11 @@
 
   // ---- The display: 80x25 cells of a whole, even number of device pixels each way, drawn on a canvas.
   // A changed cell is drawn whole: its background filled over all of it (one rectangle for a run of
-  // changed cells of one background in a row), then its glyph copied onto it from a tile of that glyph
-  // in that colour, drawn once on a transparent canvas aside; the blocks, being rectangles, are filled
-  // in place. A cell then never shows anything of its neighbours or of what it held before, and cells
-  // alike look alike to the pixel. Letters come from the system's monospace font, each centred in its
+  // changed cells of one colour in a row, a full block counting as a cell of its foreground), then
+  // its glyph over it: the blocks and box drawing, being rectangles, filled in place, the rest copied
+  // from a tile of that glyph in that colour, drawn once on a transparent canvas aside. A cell then
+  // never shows anything of its neighbours or of what it held before, and cells alike look alike to
+  // the pixel. Letters come from the system's monospace font, each centred in its
   // own tile; the box drawing, blocks and shades are drawn as rectangles and pixel patterns, so that
   // they fill the cell exactly and join their neighbours without a gap whatever the font.
 
@@ -92,9 +93,29 @@
   // The shades as the PC's font draws them: two rows of eight pixels, repeated (1/4, 1/2, 3/4).
   const kShades = {'░': [0x22, 0x88], '▒': [0x55, 0xaa], '▓': [0xdd, 0x77]};
   const kBlankGlyphs = new Set([' ', '\u00a0', '\0']);
-  // How each character byte is drawn, from the glyph table: not at all, filled as a block, from a tile.
-  const kBlank = 0, kBlock = 1, kTiled = 2;
+  // How each character byte is drawn, from the glyph table: not at all, as a cell of its foreground,
+  // as rectangles, from a tile.
+  const kBlank = 0, kFilled = 1, kRectangles = 2, kTiled = 3;
   let glyphKinds = new Uint8Array(256);
+  // The rectangles of each glyph drawn as rectangles (x, y, width, height from the cell's corner, one
+  // after the other), for the cell size, made when first needed.
+  let glyphRectangles = [];
+
+  function kindOf(glyph) {
+    if (kBlankGlyphs.has(glyph)) return kBlank;
+    if (glyph === '█') return kFilled;
+    return kBlocks[glyph] || kBoxArms[glyph] ? kRectangles : kTiled;
+  }
+
+  function rectanglesOf(byte) {
+    let rectangles = glyphRectangles[byte];
+    if (rectangles === undefined) {
+      const recorder = {rectangles: [], fillStyle: '', fillRect(...rectangle) { this.rectangles.push(...rectangle); }};
+      drawGlyph(recorder, glyphs[byte], '', 0, 0);
+      rectangles = glyphRectangles[byte] = recorder.rectangles;
+    }
+    return rectangles;
+  }
 
   // The cell in device pixels, its font, and the measures of its lines, shade dots and cursor.
   const cell = {width: 8, height: 16, font: '', fontSize: 16, baseline: 0, line: 1, gap: 1, dot: 1, cursor: 2};
@@ -122,6 +143,7 @@
   const tiles = {sheets: [], places: new Int32Array(4096).fill(-1), count: 0};
 
   function forgetTiles() {
+    glyphRectangles = [];
     tiles.sheets = [];
     tiles.places.fill(-1);
     tiles.count = 0;
@@ -187,14 +209,15 @@
     const fill = (colour) => {
       if (colour !== style) context.fillStyle = style = colour;
     };
-    // The backgrounds, a run of changed cells of one background in a row at a time.
+    // The backgrounds, a run of changed cells of one colour in a row at a time.
+    const filling = (key) => (!(key & 0x10000) && glyphKinds[key & 0xff] === kFilled ? (key >> 8) & 15 : (key >> 12) & 7);
     for (let i = 0; i < count;) {
       const index = changedCells[i];
-      const background = (drawn[index] >> 12) & 7;
+      const colour = filling(drawn[index]);
       let end = i + 1;
       while (end < count && changedCells[end] === changedCells[end - 1] + 1 && changedCells[end] % 80 !== 0 &&
-             ((drawn[changedCells[end]] >> 12) & 7) === background) ++end;
-      fill(colours[background]);
+             filling(drawn[changedCells[end]]) === colour) ++end;
+      fill(colours[colour]);
       context.fillRect((index % 80) * width, Math.floor(index / 80) * height, (end - i) * width, height);
       i = end;
     }
@@ -210,11 +233,12 @@
         context.drawImage(tiles.sheets[Math.floor(place / kTilesPerSheet)].canvas,
                           (slot % kTilesAcross) * width, Math.floor(slot / kTilesAcross) * height, width, height,
                           left, top, width, height);
-      } else if (shown === kBlock) {
-        const block = kBlocks[glyphs[key & 0xff]];
+      } else if (shown === kRectangles) {
+        const rectangles = rectanglesOf(key & 0xff);
         fill(colours[(key >> 8) & 15]);
-        context.fillRect(left + block[0] * width / 2, top + block[1] * height / 2, block[2] * width / 2,
-                         block[3] * height / 2);
+        for (let r = 0; r < rectangles.length; r += 4) {
+          context.fillRect(left + rectangles[r], top + rectangles[r + 1], rectangles[r + 2], rectangles[r + 3]);
+        }
       }
       if (key & 0x20000) {
         fill(colours[(key >> 8) & 15]);
@@ -453,26 +477,43 @@
     forgetDrawing();
   }
 
-  // What the program presents after a keystroke is drawn, and told to a screen reader, in a task of
-  // its own right after the keystroke's: a keystroke's task that leaves the page's rendering untouched
-  // lets the browser run the tasks queued behind it before its next frame, and the several presents
-  // of one keystroke cost one drawing. Other presents (the first screen, a timed one) are drawn at
-  // once. The program counts as settled once its screen is drawn.
-  const drawTask = new MessageChannel();
+  // `job` in a task of its own, queued now: through the browser's task scheduler where it has one,
+  // which hands the job over as it is, else as a message the page sends itself, which the browser
+  // copies there and back.
+  const postTask = (() => {
+    if (window.scheduler && typeof window.scheduler.postTask === 'function') {
+      return (job) => { window.scheduler.postTask(job); };
+    }
+    const channel = new MessageChannel();
+    const jobs = [];
+    channel.port1.onmessage = () => jobs.shift()();
+    return (job) => {
+      jobs.push(job);
+      channel.port2.postMessage(null);
+    };
+  })();
+
+  // What the program presents after a keystroke is drawn in a task of its own right after the
+  // keystroke's: a keystroke's task that leaves the page's rendering untouched lets the browser run
+  // the tasks queued behind it before its next frame, and the several presents of one keystroke cost
+  // one drawing. Other presents (the first screen, a timed one) are drawn at once. The program counts
+  // as settled once its screen is drawn. A screen reader is told the screen's text once that screen
+  // has been shown, so that neither the drawing nor the frame that shows it waits for the text's
+  // layout.
   let drawPosted = false;
   let afterKeystroke = false;  // a keystroke reached the program since the last drawing task
-  drawTask.port1.onmessage = () => {
+  function drawTask() {
     drawPosted = false;
     afterKeystroke = false;
     drawNow();
-  };
+  }
   function drawSoon() {
     drawPending = true;
     if (!afterKeystroke) {
       drawNow();
     } else if (!drawPosted) {
       drawPosted = true;
-      drawTask.port2.postMessage(null);
+      postTask(drawTask);
     }
   }
 
@@ -480,25 +521,21 @@
     if (!drawPending) return;
     drawPending = false;
     draw();
-    // The text's layout would hold up the page's first frame; later ones show it with their screen.
-    if (spokenRows.length === 0) afterNextFrame(showText);
-    else showText();
+    afterNextFrame(showText);
     checkSettled();
   }
 
-  // What the first sight of the page does not wait for (the screen's text, the focus) is done in a
+  // What the sight of a screen does not wait for (the screen's text, the focus on load) is done in a
   // task of its own once the next frame has been drawn.
-  const laterTask = new MessageChannel();
   let laterJobs = null;
-  laterTask.port1.onmessage = () => {
-    const jobs = laterJobs;
-    laterJobs = null;
-    jobs.forEach((job) => job());
-  };
   function afterNextFrame(job) {
     if (laterJobs === null) {
       laterJobs = new Set();
-      requestAnimationFrame(() => laterTask.port2.postMessage(null));
+      requestAnimationFrame(() => postTask(() => {
+        const jobs = laterJobs;
+        laterJobs = null;
+        jobs.forEach((later) => later());
+      }));
     }
     laterJobs.add(job);
   }
@@ -868,7 +905,7 @@
                          (rgb) => '#' + rgb.toString(16).padStart(6, '0'));
     const table = Module._hintview_glyphs() >> 2;
     glyphs = Array.from(Module.HEAPU32.subarray(table, table + 256), (code) => String.fromCodePoint(code));
-    glyphKinds = Uint8Array.from(glyphs, (glyph) => (kBlankGlyphs.has(glyph) ? kBlank : kBlocks[glyph] ? kBlock : kTiled));
+    glyphKinds = Uint8Array.from(glyphs, kindOf);
     // Keys are taken wherever the focus is, so that none typed before the field has the focus is lost.
     window.addEventListener('keydown', keyEvent);
     window.addEventListener('keyup', () => { takenKey = null; });
