@@ -383,10 +383,17 @@
     if (width !== undefined) element.style.width = cssLength(width, ratio);
   }
 
+  // The window as the last fit() read it: it changes only with a resize, which fits the page again.
+  let lastView = null;
+
   function fit() {
-    const ratio = window.devicePixelRatio || 1;
     const root = document.documentElement;
-    const view = {width: root.clientWidth, height: root.clientHeight};
+    lastView = {width: root.clientWidth, height: root.clientHeight};
+    layOut(lastView);
+  }
+
+  function layOut(view) {
+    const ratio = window.devicePixelRatio || 1;
     touchLayout = isTouchDevice();
     const {cellWidth, panel} = plan(view, ratio);
     if (cellWidth !== cell.width || canvas.width !== 80 * cellWidth) sizeCells(cellWidth);
@@ -501,6 +508,7 @@
   // has been shown, so that neither the drawing nor the frame that shows it waits for the text's
   // layout.
   let drawPosted = false;
+  let endToShow = false;  // the program has ended since the last drawing
   let afterKeystroke = false;  // a keystroke reached the program since the last drawing task
   function drawTask() {
     drawPosted = false;
@@ -520,7 +528,15 @@
   function drawNow() {
     if (!drawPending) return;
     drawPending = false;
-    draw();
+    if (endToShow) {
+      // The cursor goes, and the line of the end takes the key help's place, in the window as it was.
+      endToShow = false;
+      endedLine.hidden = false;
+      layOut(lastView);
+      againButton.focus();
+    } else {
+      draw();
+    }
     afterNextFrame(showText);
     checkSettled();
   }
@@ -837,10 +853,8 @@
       state.ended = true;
       state.exitStatus = status;
       state.waiting = false;
-      endedLine.hidden = false;
-      fit();  // the cursor goes, and the line of the end takes the key help's place
-      againButton.focus();
-      checkSettled();
+      endToShow = true;
+      drawSoon();
     },
   };
 
