@@ -128,12 +128,13 @@
   const drawn = new Int32Array(2000).fill(-1);
   const changedCells = new Int32Array(2000);  // draw()'s own list, kept to make nothing per drawing
 
-  function drawnKey(index) {
-    const attribute = state.cells[2 * index + 1];
-    const hidden = blinkHidden && attribute >= 0x80;
-    const cursor = state.cursorVisible && !state.ended &&
-                   index === (state.cursorRow - 1) * 80 + state.cursorColumn - 1;
-    return state.cells[2 * index] | (attribute << 8) | (hidden ? 0x10000 : 0) | (cursor ? 0x20000 : 0);
+  // The look of a cell as draw() keeps it: byte | attribute << 8 | 0x10000 when the blink hides its
+  // glyph | 0x20000 when the cursor is on it.
+  const kHidden = 0x10000, kCursor = 0x20000;
+
+  // The colour a run of backgrounds fills a cell with: its foreground where a full block covers it.
+  function fillingOf(key) {
+    return (key & kHidden) === 0 && glyphKinds[key & 0xff] === kFilled ? (key >> 8) & 15 : (key >> 12) & 7;
   }
 
   // The glyph tiles: canvases aside of 32x32 tiles each, one tile per character byte and colour (at
@@ -175,7 +176,7 @@
       place = tiles.count++;
       const slot = place % kTilesPerSheet;
       const sheetContext = slot === 0 ? newSheet() : tiles.sheets[tiles.sheets.length - 1];
-      const [left, top] = [(slot % kTilesAcross) * cell.width, Math.floor(slot / kTilesAcross) * cell.height];
+      const left = (slot % kTilesAcross) * cell.width, top = Math.floor(slot / kTilesAcross) * cell.height;
       sheetContext.save();
       sheetContext.beginPath();
       sheetContext.rect(left, top, cell.width, cell.height);
@@ -191,33 +192,37 @@
   // canvas given its size is black, so a blank black cell never drawn on it is not drawn. The new
   // tiles are all drawn before any is copied: a sheet drawn on after a copy from it would be copied
   // whole by the browser to keep the copy's pixels.
+  // The loops are plain, with nothing made per cell: the first screens are drawn by code the script
+  // engine has not optimised yet.
   function draw() {
     if (glyphs.length === 0) return;  // before the program's tables are there
-    const [width, height] = [cell.width, cell.height];
+    const width = cell.width, height = cell.height;
+    const cells = state.cells;
+    const hiding = blinkHidden ? 0x80 : 0x100;  // an attribute at or above it has its glyph hidden
+    const cursorAt = state.cursorVisible && !state.ended ? (state.cursorRow - 1) * 80 + state.cursorColumn - 1 : -1;
     let count = 0;
     for (let index = 0; index < 2000; ++index) {
-      const key = drawnKey(index);
+      const attribute = cells[2 * index + 1];
+      let key = cells[2 * index] | (attribute << 8);
+      if (attribute >= hiding) key |= kHidden;
+      if (index === cursorAt) key |= kCursor;
       const before = drawn[index];
       if (before === key) continue;
       drawn[index] = key;
-      const shown = key & 0x10000 ? kBlank : glyphKinds[key & 0xff];
-      if (before < 0 && shown === kBlank && (key & 0x27000) === 0) continue;
+      const shown = key & kHidden ? kBlank : glyphKinds[key & 0xff];
+      if (before < 0 && shown === kBlank && (key & (kCursor | 0x7000)) === 0) continue;
       changedCells[count++] = index;
       if (shown === kTiled) tileFor(key & 0xff, (key >> 8) & 15);
     }
-    let style = null;
-    const fill = (colour) => {
-      if (colour !== style) context.fillStyle = style = colour;
-    };
+    let style = -1;  // the colour last filled with
     // The backgrounds, a run of changed cells of one colour in a row at a time.
-    const filling = (key) => (!(key & 0x10000) && glyphKinds[key & 0xff] === kFilled ? (key >> 8) & 15 : (key >> 12) & 7);
     for (let i = 0; i < count;) {
       const index = changedCells[i];
-      const colour = filling(drawn[index]);
+      const colour = fillingOf(drawn[index]);
       let end = i + 1;
       while (end < count && changedCells[end] === changedCells[end - 1] + 1 && changedCells[end] % 80 !== 0 &&
-             filling(drawn[changedCells[end]]) === colour) ++end;
-      fill(colours[colour]);
+             fillingOf(drawn[changedCells[end]]) === colour) ++end;
+      if (colour !== style) context.fillStyle = colours[style = colour];
       context.fillRect((index % 80) * width, Math.floor(index / 80) * height, (end - i) * width, height);
       i = end;
     }
@@ -225,8 +230,9 @@
     for (let i = 0; i < count; ++i) {
       const index = changedCells[i];
       const key = drawn[index];
-      const [left, top] = [(index % 80) * width, Math.floor(index / 80) * height];
-      const shown = key & 0x10000 ? kBlank : glyphKinds[key & 0xff];
+      const left = (index % 80) * width, top = Math.floor(index / 80) * height;
+      const shown = key & kHidden ? kBlank : glyphKinds[key & 0xff];
+      const colour = (key >> 8) & 15;
       if (shown === kTiled) {
         const place = tiles.places[key & 0xfff];
         const slot = place % kTilesPerSheet;
@@ -235,17 +241,18 @@
                           left, top, width, height);
       } else if (shown === kRectangles) {
         const rectangles = rectanglesOf(key & 0xff);
-        fill(colours[(key >> 8) & 15]);
+        if (colour !== style) context.fillStyle = colours[style = colour];
         for (let r = 0; r < rectangles.length; r += 4) {
           context.fillRect(left + rectangles[r], top + rectangles[r + 1], rectangles[r + 2], rectangles[r + 3]);
         }
       }
-      if (key & 0x20000) {
-        fill(colours[(key >> 8) & 15]);
+      if (key & kCursor) {
+        if (colour !== style) context.fillStyle = colours[style = colour];
         context.fillRect(left, top + height - 2 * cell.cursor, width, cell.cursor);
       }
     }
   }
+
 
   // The whole screen drawn again, as on a canvas that lost its drawing.
   function redrawWhole() {
@@ -881,7 +888,7 @@
         const key = Math.max(0, drawn[y * 80 + x]);
         const attribute = (key >> 8) & 0xff;
         row.push({char: glyphs[key & 0xff], fg: colours[attribute & 15], bg: colours[(attribute >> 4) & 7],
-                  blink: attribute >= 0x80, hidden: (key & 0x10000) !== 0, cursor: (key & 0x20000) !== 0});
+                  blink: attribute >= 0x80, hidden: (key & kHidden) !== 0, cursor: (key & kCursor) !== 0});
       }
       rows.push(row);
     }
