@@ -35,7 +35,9 @@
   const againButton = document.getElementById('again');
   const touchPanel = document.getElementById('touch-keys');
   const screenText = document.getElementById('screen-text');
-  let context = canvas.getContext('2d', {alpha: false});
+  // The canvas's drawing context, made with the display: a canvas with a context counts as shown,
+  // and the first frame is to show the program's first screen.
+  let context = null;
 
   const state = {
     cells: new Uint8Array(4000),  // the program's own copy of its screen memory
@@ -76,9 +78,9 @@
   // its glyph over it: the blocks and box drawing, being rectangles, filled in place, the rest copied
   // from a tile of that glyph in that colour, drawn once on a transparent canvas aside. A cell then
   // never shows anything of its neighbours or of what it held before, and cells alike look alike to
-  // the pixel. Letters come from the system's monospace font, each centred in its
-  // own tile; the box drawing, blocks and shades are drawn as rectangles and pixel patterns, so that
-  // they fill the cell exactly and join their neighbours without a gap whatever the font.
+  // the pixel. Letters come from the system's monospace font, each centred in its own tile; the box
+  // drawing, blocks and shades are rectangles and pixel patterns, so that they fill the cell exactly
+  // and join their neighbours without a gap whatever the font.
 
   // The arms of each box-drawing glyph, up, right, down, left: 0 none, 1 single line, 2 double line.
   const kBoxArms = {
@@ -210,7 +212,7 @@
       if (before === key) continue;
       drawn[index] = key;
       const shown = key & kHidden ? kBlank : glyphKinds[key & 0xff];
-      if (before < 0 && shown === kBlank && (key & (kCursor | 0x7000)) === 0) continue;
+      if (before < 0 && shown === kBlank && (key & (kCursor | 0x7000)) === 0) continue;  // blank on black
       changedCells[count++] = index;
       if (shown === kTiled) tileFor(key & 0xff, (key >> 8) & 15);
     }
@@ -252,7 +254,6 @@
       }
     }
   }
-
 
   // The whole screen drawn again, as on a canvas that lost its drawing.
   function redrawWhole() {
@@ -544,6 +545,7 @@
     } else {
       draw();
     }
+    document.documentElement.classList.add('started');
     afterNextFrame(showText);
     checkSettled();
   }
@@ -920,6 +922,7 @@
   // The cells fitted to the window and the font measured once the program is there; nothing is drawn
   // before its first screen.
   function openDisplay() {
+    context = canvas.getContext('2d', {alpha: false});
     fit();
     const palette = Module._hintview_palette() >> 2;
     colours = Array.from(Module.HEAPU32.subarray(palette, palette + 16),
