@@ -990,6 +990,7 @@
       endedLine.firstChild.textContent = 'The viewer stopped on an internal error: reload the page to start it again. ';
       againButton.hidden = true;
       endedLine.hidden = false;
+      document.documentElement.classList.add('started');  // the line is shown even before a first screen
       checkSettled();
     },
   };
