@@ -35,7 +35,9 @@
   const againButton = document.getElementById('again');
   const touchPanel = document.getElementById('touch-keys');
   const screenText = document.getElementById('screen-text');
-  let context = canvas.getContext('2d', {alpha: false});
+  // The canvas's drawing context, made with the display: a canvas with a context counts as shown,
+  // and the first frame is to show the program's first screen.
+  let context = null;
 
   const state = {
     cells: new Uint8Array(4000),  // the program's own copy of its screen memory
@@ -71,12 +73,14 @@
   }
 
   // ---- The display: 80x25 cells of a whole, even number of device pixels each way, drawn on a canvas.
-  // Each cell is a tile, its background and glyph drawn once per character and attribute on a canvas
-  // aside and copied whole onto its place: a cell then never shows anything of its neighbours or of
-  // what it held before, and cells alike look alike to the pixel. Letters come from the system's
-  // monospace font, each centred in its own tile; the box drawing, blocks and shades are drawn as
-  // rectangles and pixel patterns, so that they fill the cell exactly and join their neighbours
-  // without a gap whatever the font.
+  // A changed cell is drawn whole: its background filled over all of it (one rectangle for a run of
+  // changed cells of one colour in a row, a full block counting as a cell of its foreground), then
+  // its glyph over it: the blocks and box drawing, being rectangles, filled in place, the rest copied
+  // from a tile of that glyph in that colour, drawn once on a transparent canvas aside. A cell then
+  // never shows anything of its neighbours or of what it held before, and cells alike look alike to
+  // the pixel. Letters come from the system's monospace font, each centred in its own tile; the box
+  // drawing, blocks and shades are rectangles and pixel patterns, so that they fill the cell exactly
+  // and join their neighbours without a gap whatever the font.
 
   // The arms of each box-drawing glyph, up, right, down, left: 0 none, 1 single line, 2 double line.
   const kBoxArms = {
@@ -91,39 +95,65 @@
   // The shades as the PC's font draws them: two rows of eight pixels, repeated (1/4, 1/2, 3/4).
   const kShades = {'░': [0x22, 0x88], '▒': [0x55, 0xaa], '▓': [0xdd, 0x77]};
   const kBlankGlyphs = new Set([' ', '\u00a0', '\0']);
+  // How each character byte is drawn, from the glyph table: not at all, as a cell of its foreground,
+  // as rectangles, from a tile.
+  const kBlank = 0, kFilled = 1, kRectangles = 2, kTiled = 3;
+  let glyphKinds = new Uint8Array(256);
+  // The rectangles of each glyph drawn as rectangles (x, y, width, height from the cell's corner, one
+  // after the other), for the cell size, made when first needed.
+  let glyphRectangles = [];
+
+  function kindOf(glyph) {
+    if (kBlankGlyphs.has(glyph)) return kBlank;
+    if (glyph === '█') return kFilled;
+    return kBlocks[glyph] || kBoxArms[glyph] ? kRectangles : kTiled;
+  }
+
+  function rectanglesOf(byte) {
+    let rectangles = glyphRectangles[byte];
+    if (rectangles === undefined) {
+      const recorder = {rectangles: [], fillStyle: '', fillRect(...rectangle) { this.rectangles.push(...rectangle); }};
+      drawGlyph(recorder, glyphs[byte], '', 0, 0);
+      rectangles = glyphRectangles[byte] = recorder.rectangles;
+    }
+    return rectangles;
+  }
 
   // The cell in device pixels, its font, and the measures of its lines, shade dots and cursor.
   const cell = {width: 8, height: 16, font: '', fontSize: 16, baseline: 0, line: 1, gap: 1, dot: 1, cursor: 2};
   // A letter's width and height per pixel of font size, as last measured (first a usual monospace
   // font's).
   const fontScale = {width: 0.602, height: 1.164};
-  // What the canvas shows, cell by cell: the byte and attribute drawn, whether the glyph is hidden by
-  // the blink, whether the cursor is on it. The test hook reads the display from this record.
-  let drawn = [];
+  // What the canvas shows, cell by cell (-1 where nothing was drawn on it yet): the byte and attribute
+  // drawn, whether the glyph is hidden by the blink, whether the cursor is on it. The test hook reads
+  // the display from this record.
+  const drawn = new Int32Array(2000).fill(-1);
+  const changedCells = new Int32Array(2000);  // draw()'s own list, kept to make nothing per drawing
 
-  function drawnKey(index) {
-    const attribute = state.cells[2 * index + 1];
-    const hidden = blinkHidden && attribute >= 0x80;
-    const cursor = state.cursorVisible && !state.ended &&
-                   index === (state.cursorRow - 1) * 80 + state.cursorColumn - 1;
-    return state.cells[2 * index] | (attribute << 8) | (hidden ? 0x10000 : 0) | (cursor ? 0x20000 : 0);
+  // The look of a cell as draw() keeps it: byte | attribute << 8 | 0x10000 when the blink hides its
+  // glyph | 0x20000 when the cursor is on it.
+  const kHidden = 0x10000, kCursor = 0x20000;
+
+  // The colour a run of backgrounds fills a cell with: its foreground where a full block covers it.
+  function fillingOf(key) {
+    return (key & kHidden) === 0 && glyphKinds[key & 0xff] === kFilled ? (key >> 8) & 15 : (key >> 12) & 7;
   }
 
-  // The tiles: canvases aside of 32x32 cells each, a tile per look a cell has had (its glyph, or none
-  // where it is blank or hidden, and its colours), made when first needed and kept while the cell
-  // size stays, up to a few sheets' worth (a screen shows at most 2,000 looks).
-  const kTilesAcross = 32, kTilesPerSheet = 32 * 32, kMostSheets = 4;
-  const tiles = {sheets: [], places: new Map()};
-
-  function tileLook(key) {
-    const glyph = key & 0x10000 ? ' ' : glyphs[key & 0xff];
-    const attribute = (key >> 8) & 0x7f;
-    return kBlankGlyphs.has(glyph) ? (attribute & 0x70) << 8 | 0x20 : (attribute << 8) | (key & 0xff);
-  }
+  // The glyph tiles: canvases aside of 32x32 tiles each, one tile per character byte and colour (at
+  // most 4,096, four sheets), made when first needed and kept while the cell size stays. A tile's
+  // place is its sheet's number times the tiles of a sheet plus its slot, -1 before it is made.
+  const kTilesAcross = 32, kTilesPerSheet = 32 * 32;
+  const tiles = {sheets: [], places: new Int32Array(4096).fill(-1), count: 0};
 
   function forgetTiles() {
+    glyphRectangles = [];
     tiles.sheets = [];
-    tiles.places = new Map();
+    tiles.places.fill(-1);
+    tiles.count = 0;
+  }
+
+  function forgetDrawing() {
+    drawn.fill(-1);
   }
 
   function newSheet() {
@@ -139,58 +169,87 @@
     return sheetContext;
   }
 
-  // The sheet and place of the tile for `key`, drawn first when it is new.
-  function tileFor(key) {
-    const look = tileLook(key);
-    let place = tiles.places.get(look);
-    if (place === undefined) {
-      if (tiles.places.size === kMostSheets * kTilesPerSheet) forgetTiles();
-      const count = tiles.places.size;
-      const sheetContext = count % kTilesPerSheet === 0 ? newSheet() : tiles.sheets[tiles.sheets.length - 1];
-      const slot = count % kTilesPerSheet;
-      place = {sheet: sheetContext.canvas, x: (slot % kTilesAcross) * cell.width,
-               y: Math.floor(slot / kTilesAcross) * cell.height};
-      drawTile(sheetContext, look, place.x, place.y);
-      tiles.places.set(look, place);
+  // The tile of character byte `byte` in colour `colour` (an attribute's foreground), drawn first
+  // when it is new.
+  function tileFor(byte, colour) {
+    const look = (colour << 8) | byte;
+    let place = tiles.places[look];
+    if (place < 0) {
+      place = tiles.count++;
+      const slot = place % kTilesPerSheet;
+      const sheetContext = slot === 0 ? newSheet() : tiles.sheets[tiles.sheets.length - 1];
+      const left = (slot % kTilesAcross) * cell.width, top = Math.floor(slot / kTilesAcross) * cell.height;
+      sheetContext.save();
+      sheetContext.beginPath();
+      sheetContext.rect(left, top, cell.width, cell.height);
+      sheetContext.clip();
+      drawGlyph(sheetContext, glyphs[byte], colours[colour], left, top);
+      sheetContext.restore();
+      tiles.places[look] = place;
     }
     return place;
-  }
-
-  function drawTile(sheetContext, look, left, top) {
-    const attribute = look >> 8;
-    sheetContext.save();
-    sheetContext.beginPath();
-    sheetContext.rect(left, top, cell.width, cell.height);
-    sheetContext.clip();
-    sheetContext.fillStyle = colours[(attribute >> 4) & 7];
-    sheetContext.fillRect(left, top, cell.width, cell.height);
-    drawGlyph(sheetContext, glyphs[look & 0xff], colours[attribute & 15], left, top);
-    sheetContext.restore();
   }
 
   // Draws every cell whose byte, attribute, blink phase or cursor changed since it was last drawn. A
   // canvas given its size is black, so a blank black cell never drawn on it is not drawn. The new
   // tiles are all drawn before any is copied: a sheet drawn on after a copy from it would be copied
   // whole by the browser to keep the copy's pixels.
+  // The loops are plain, with nothing made per cell: the first screens are drawn by code the script
+  // engine has not optimised yet.
   function draw() {
     if (glyphs.length === 0) return;  // before the program's tables are there
-    const [width, height] = [cell.width, cell.height];
-    const changed = [];
+    const width = cell.width, height = cell.height;
+    const cells = state.cells;
+    const hiding = blinkHidden ? 0x80 : 0x100;  // an attribute at or above it has its glyph hidden
+    const cursorAt = state.cursorVisible && !state.ended ? (state.cursorRow - 1) * 80 + state.cursorColumn - 1 : -1;
+    let count = 0;
     for (let index = 0; index < 2000; ++index) {
-      const key = drawnKey(index);
+      const attribute = cells[2 * index + 1];
+      let key = cells[2 * index] | (attribute << 8);
+      if (attribute >= hiding) key |= kHidden;
+      if (index === cursorAt) key |= kCursor;
       const before = drawn[index];
       if (before === key) continue;
       drawn[index] = key;
-      if (before === undefined && tileLook(key) === 0x20 && !(key & 0x20000)) continue;
-      changed.push(index, tileFor(key));
+      const shown = key & kHidden ? kBlank : glyphKinds[key & 0xff];
+      if (before < 0 && shown === kBlank && (key & (kCursor | 0x7000)) === 0) continue;  // blank on black
+      changedCells[count++] = index;
+      if (shown === kTiled) tileFor(key & 0xff, (key >> 8) & 15);
     }
-    for (let i = 0; i < changed.length; i += 2) {
-      const [index, tile] = [changed[i], changed[i + 1]];
-      const [left, top] = [(index % 80) * width, Math.floor(index / 80) * height];
-      context.drawImage(tile.sheet, tile.x, tile.y, width, height, left, top, width, height);
+    let style = -1;  // the colour last filled with
+    // The backgrounds, a run of changed cells of one colour in a row at a time.
+    for (let i = 0; i < count;) {
+      const index = changedCells[i];
+      const colour = fillingOf(drawn[index]);
+      let end = i + 1;
+      while (end < count && changedCells[end] === changedCells[end - 1] + 1 && changedCells[end] % 80 !== 0 &&
+             fillingOf(drawn[changedCells[end]]) === colour) ++end;
+      if (colour !== style) context.fillStyle = colours[style = colour];
+      context.fillRect((index % 80) * width, Math.floor(index / 80) * height, (end - i) * width, height);
+      i = end;
+    }
+    // The glyphs and the cursor over them.
+    for (let i = 0; i < count; ++i) {
+      const index = changedCells[i];
       const key = drawn[index];
-      if (key & 0x20000) {
-        context.fillStyle = colours[(key >> 8) & 15];
+      const left = (index % 80) * width, top = Math.floor(index / 80) * height;
+      const shown = key & kHidden ? kBlank : glyphKinds[key & 0xff];
+      const colour = (key >> 8) & 15;
+      if (shown === kTiled) {
+        const place = tiles.places[key & 0xfff];
+        const slot = place % kTilesPerSheet;
+        context.drawImage(tiles.sheets[Math.floor(place / kTilesPerSheet)].canvas,
+                          (slot % kTilesAcross) * width, Math.floor(slot / kTilesAcross) * height, width, height,
+                          left, top, width, height);
+      } else if (shown === kRectangles) {
+        const rectangles = rectanglesOf(key & 0xff);
+        if (colour !== style) context.fillStyle = colours[style = colour];
+        for (let r = 0; r < rectangles.length; r += 4) {
+          context.fillRect(left + rectangles[r], top + rectangles[r + 1], rectangles[r + 2], rectangles[r + 3]);
+        }
+      }
+      if (key & kCursor) {
+        if (colour !== style) context.fillStyle = colours[style = colour];
         context.fillRect(left, top + height - 2 * cell.cursor, width, cell.cursor);
       }
     }
@@ -200,7 +259,7 @@
   function redrawWhole() {
     context.font = cell.font;
     forgetTiles();
-    drawn = [];
+    forgetDrawing();
     context.fillStyle = '#000';
     context.fillRect(0, 0, canvas.width, canvas.height);
     draw();
@@ -332,10 +391,17 @@
     if (width !== undefined) element.style.width = cssLength(width, ratio);
   }
 
+  // The window as the last fit() read it: it changes only with a resize, which fits the page again.
+  let lastView = null;
+
   function fit() {
-    const ratio = window.devicePixelRatio || 1;
     const root = document.documentElement;
-    const view = {width: root.clientWidth, height: root.clientHeight};
+    lastView = {width: root.clientWidth, height: root.clientHeight};
+    layOut(lastView);
+  }
+
+  function layOut(view) {
+    const ratio = window.devicePixelRatio || 1;
     touchLayout = isTouchDevice();
     const {cellWidth, panel} = plan(view, ratio);
     if (cellWidth !== cell.width || canvas.width !== 80 * cellWidth) sizeCells(cellWidth);
@@ -423,55 +489,78 @@
     // A canvas given a new size forgets its drawing state.
     context.font = cell.font;
     forgetTiles();
-    drawn = [];
+    forgetDrawing();
   }
 
-  // What the program presents after a keystroke is drawn, and told to a screen reader, in a task of
-  // its own right after the keystroke's: a keystroke's task that leaves the page's rendering untouched
-  // lets the browser run the tasks queued behind it before its next frame, and the several presents
-  // of one keystroke cost one drawing. Other presents (the first screen, a timed one) are drawn at
-  // once. The program counts as settled once its screen is drawn.
-  const drawTask = new MessageChannel();
+  // `job` in a task of its own, queued now: through the browser's task scheduler where it has one,
+  // which hands the job over as it is, else as a message the page sends itself, which the browser
+  // copies there and back.
+  const postTask = (() => {
+    if (window.scheduler && typeof window.scheduler.postTask === 'function') {
+      return (job) => { window.scheduler.postTask(job); };
+    }
+    const channel = new MessageChannel();
+    const jobs = [];
+    channel.port1.onmessage = () => jobs.shift()();
+    return (job) => {
+      jobs.push(job);
+      channel.port2.postMessage(null);
+    };
+  })();
+
+  // What the program presents after a keystroke is drawn in a task of its own right after the
+  // keystroke's: a keystroke's task that leaves the page's rendering untouched lets the browser run
+  // the tasks queued behind it before its next frame, and the several presents of one keystroke cost
+  // one drawing. Other presents (the first screen, a timed one) are drawn at once. The program counts
+  // as settled once its screen is drawn. A screen reader is told the screen's text once that screen
+  // has been shown, so that neither the drawing nor the frame that shows it waits for the text's
+  // layout.
   let drawPosted = false;
+  let endToShow = false;  // the program has ended since the last drawing
   let afterKeystroke = false;  // a keystroke reached the program since the last drawing task
-  drawTask.port1.onmessage = () => {
+  function drawTask() {
     drawPosted = false;
     afterKeystroke = false;
     drawNow();
-  };
+  }
   function drawSoon() {
     drawPending = true;
     if (!afterKeystroke) {
       drawNow();
     } else if (!drawPosted) {
       drawPosted = true;
-      drawTask.port2.postMessage(null);
+      postTask(drawTask);
     }
   }
 
   function drawNow() {
     if (!drawPending) return;
     drawPending = false;
-    draw();
-    // The text's layout would hold up the page's first frame; later ones show it with their screen.
-    if (spokenRows.length === 0) afterNextFrame(showText);
-    else showText();
+    if (endToShow) {
+      // The cursor goes, and the line of the end takes the key help's place, in the window as it was.
+      endToShow = false;
+      endedLine.hidden = false;
+      layOut(lastView);
+      againButton.focus();
+    } else {
+      draw();
+    }
+    document.documentElement.classList.add('started');
+    afterNextFrame(showText);
     checkSettled();
   }
 
-  // What the first sight of the page does not wait for (the screen's text, the focus) is done in a
+  // What the sight of a screen does not wait for (the screen's text, the focus on load) is done in a
   // task of its own once the next frame has been drawn.
-  const laterTask = new MessageChannel();
   let laterJobs = null;
-  laterTask.port1.onmessage = () => {
-    const jobs = laterJobs;
-    laterJobs = null;
-    jobs.forEach((job) => job());
-  };
   function afterNextFrame(job) {
     if (laterJobs === null) {
       laterJobs = new Set();
-      requestAnimationFrame(() => laterTask.port2.postMessage(null));
+      requestAnimationFrame(() => postTask(() => {
+        const jobs = laterJobs;
+        laterJobs = null;
+        jobs.forEach((later) => later());
+      }));
     }
     laterJobs.add(job);
   }
@@ -773,10 +862,8 @@
       state.ended = true;
       state.exitStatus = status;
       state.waiting = false;
-      endedLine.hidden = false;
-      fit();  // the cursor goes, and the line of the end takes the key help's place
-      againButton.focus();
-      checkSettled();
+      endToShow = true;
+      drawSoon();
     },
   };
 
@@ -800,10 +887,10 @@
     for (let y = 0; y < 25; ++y) {
       const row = [];
       for (let x = 0; x < 80; ++x) {
-        const key = drawn[y * 80 + x] ?? 0;
+        const key = Math.max(0, drawn[y * 80 + x]);
         const attribute = (key >> 8) & 0xff;
         row.push({char: glyphs[key & 0xff], fg: colours[attribute & 15], bg: colours[(attribute >> 4) & 7],
-                  blink: attribute >= 0x80, hidden: (key & 0x10000) !== 0, cursor: (key & 0x20000) !== 0});
+                  blink: attribute >= 0x80, hidden: (key & kHidden) !== 0, cursor: (key & kCursor) !== 0});
       }
       rows.push(row);
     }
@@ -835,12 +922,14 @@
   // The cells fitted to the window and the font measured once the program is there; nothing is drawn
   // before its first screen.
   function openDisplay() {
+    context = canvas.getContext('2d', {alpha: false});
     fit();
     const palette = Module._hintview_palette() >> 2;
     colours = Array.from(Module.HEAPU32.subarray(palette, palette + 16),
                          (rgb) => '#' + rgb.toString(16).padStart(6, '0'));
     const table = Module._hintview_glyphs() >> 2;
     glyphs = Array.from(Module.HEAPU32.subarray(table, table + 256), (code) => String.fromCodePoint(code));
+    glyphKinds = Uint8Array.from(glyphs, kindOf);
     // Keys are taken wherever the focus is, so that none typed before the field has the focus is lost.
     window.addEventListener('keydown', keyEvent);
     window.addEventListener('keyup', () => { takenKey = null; });
@@ -901,6 +990,7 @@
       endedLine.firstChild.textContent = 'The viewer stopped on an internal error: reload the page to start it again. ';
       againButton.hidden = true;
       endedLine.hidden = false;
+      document.documentElement.classList.add('started');  // the line is shown even before a first screen
       checkSettled();
     },
   };
