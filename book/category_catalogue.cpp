@@ -7,14 +7,8 @@
 
 namespace {
 
-constexpr std::string_view kEndItem = "$$$";
-constexpr std::string_view kQuestionEnd = "*";
-constexpr std::string_view kHintEnd = "/";
-
-bool isHeader(const std::string& item) { return !item.empty() && item.front() == '-'; }
-
 void storeCategory(CategoryTable& table, int index, const std::string& header) {
-  if (index <= kMaxCategories) table.categoryName[index] = header.substr(1);
+  if (index <= kMaxCategories) table.categoryName[index] = categoryNameOf(header);
 }
 
 void storeCount(CategoryTable& table, int index, int count) {
@@ -49,7 +43,7 @@ void scanCatalogue(int& categoryCount, std::string& lineItem) {
   while (lineItem != kEndItem) {
     lineItem = readItem();
     if (lineItem == kQuestionEnd) ++runningCount;
-    if (isHeader(lineItem)) {
+    if (isHeaderItem(lineItem)) {
       storeCount(table, headers, runningCount);
       runningCount = 0;
       ++headers;
@@ -66,7 +60,7 @@ void scanCatalogue(int& categoryCount, std::string& lineItem) {
 void seekCategory(float currentCategory, std::string& lineItem) {
   const int index = categoryIndex(currentCategory);
   const std::string name = index >= 1 ? categoryTable().categoryName[index] : std::string{};
-  const std::string header = "-" + name;
+  const std::string header = headerItem(name);
   rewindBook();
   lineItem.clear();
   while (lineItem != header) lineItem = readItem();

@@ -13,7 +13,7 @@
 #include <array>
 #include <string>
 
-inline constexpr int kMaxCategories = 50;
+#include "book/item_grammar.h"
 
 struct CategoryTable {
   std::array<std::string, kMaxCategories + 1> categoryName;  // entries 1 to 50; entry 0 unused

@@ -55,7 +55,7 @@ void MemoryPlatform::waitForKey() {
   throw ScriptExhausted{};
 }
 
-bool MemoryPlatform::breakNoted() { return break_; }
+bool MemoryPlatform::breakNoted() const { return break_; }
 
 void MemoryPlatform::discardKeys() { script_.clear(); }
 

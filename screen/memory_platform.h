@@ -56,7 +56,7 @@ class MemoryPlatform : public Platform {
   void present(const ScreenUpdate& update) override;
   std::optional<Key> takeKey() override;
   void waitForKey() override;
-  bool breakNoted() override;
+  bool breakNoted() const override;
   void discardKeys() override;
   void bell() override;
   Clock::time_point now() override;

@@ -9,7 +9,7 @@ class UnboundPlatform final : public Platform {
   void present(const ScreenUpdate&) override {}
   std::optional<Key> takeKey() override { return std::nullopt; }
   void waitForKey() override { throw std::logic_error("a key was awaited on a text screen bound to no platform"); }
-  bool breakNoted() override { return false; }
+  bool breakNoted() const override { return false; }
   void discardKeys() override {}
   void bell() override {}
   Clock::time_point now() override { return Clock::time_point{}; }

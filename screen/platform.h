@@ -77,9 +77,16 @@ class Platform {
   // Blocks, without using the processor, until a key waits or a break has been noted.
   virtual void waitForKey() = 0;
 
-  // True once the break key has been pressed; stays true. The break is noted whenever it comes,
-  // also while the program is not reading keys.
-  virtual bool breakNoted() = 0;
+  // Acts on what the world asked of the program since the last call, before the program goes on: a
+  // break is noted; a display resized, or met again after the process was continued, is drawn again;
+  // a stop stops the process here until it continues; an ending throws the platform's end-of-program
+  // signal. A platform whose world asks nothing of the kind, or tells it as it comes, has nothing to do.
+  virtual void takePendingSignals() {}
+
+  // True once the break key has been pressed; stays true. The break is noted whenever it comes, also
+  // while the program is not reading keys; where it comes as a signal, takePendingSignals notes it.
+  // Only asks: changes nothing.
+  virtual bool breakNoted() const = 0;
 
   // Throws away every key that waits.
   virtual void discardKeys() = 0;

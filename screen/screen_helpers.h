@@ -2,10 +2,14 @@
 // letter highlighted, and the wait for one key. None keeps state between calls.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
+// The longest text centerText places: one of 79 would start in column 0.
+inline constexpr std::size_t kLongestCentredText = 78;
+
 // Moves the cursor to column (80 - length) / 2 of `row` and prints `text` there, without a line end.
-// Texts of 79 characters or more cannot be placed: failure 5.
+// Texts longer than kLongestCentredText cannot be placed: failure 5.
 void centerText(int row, std::string_view text);
 
 // Prints `label` with its first character in colour 14 and the rest in colour 10, which stays in effect.

@@ -151,6 +151,7 @@ void waitForBell() {
 }
 
 void breakTest() {
+  platform().takePendingSignals();
   if (!platform().breakNoted()) return;
   platform().discardKeys();
   endProgram();

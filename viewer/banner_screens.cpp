@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "book/item_grammar.h"
 #include "screen/screen_helpers.h"
 #include "screen/text_screen.h"
 #include "viewer/banner_art.h"
@@ -18,6 +19,11 @@ constexpr int kExitLogoColour = 10;
 constexpr int kExitBackground = 0;
 constexpr int kContactColour = 11;
 constexpr int kMottoColour = 14;
+
+// The book compiler holds the title to kTitleWidth, so the shipped book's title always finds its place;
+// a longer one reaches centerText and fails there.
+static_assert(kServiceTitle.size() + kTitleWidth == kLongestCentredText,
+              "the longest title the book may hold fills the service title's line exactly");
 
 template <std::size_t N>
 void printLines(const std::array<std::string_view, N>& lines) {

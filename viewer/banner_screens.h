@@ -8,7 +8,7 @@
 void showIntroBanner();
 
 // Adds the centred service title (row 12) and credit line (row 15) below the banner, then waits for one
-// key. A title over 58 characters cannot be centred: failure 5.
+// key. A title over kTitleWidth characters (item_grammar.h) cannot be centred: failure 5.
 void showTitleScreen();
 
 // Clears the screen to light green on black, draws the exit logo, contact list and motto, and ends the

@@ -77,6 +77,7 @@ void explainFileFailure(const std::string& fileName, int failure) {
 
 int main(int argc, char** argv) {
   TerminalOptions options;
+  options.programName = "hintview";
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "-h" || argument == "--help") {

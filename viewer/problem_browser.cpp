@@ -4,6 +4,7 @@
 
 #include "book/category_catalogue.h"
 #include "book/hint_book.h"
+#include "book/item_grammar.h"
 #include "screen/screen_helpers.h"
 #include "screen/text_screen.h"
 #include "viewer/program.h"
@@ -78,21 +79,22 @@ void showProblem() {
   printText("Problem:");
   endLine();
   setColour(kBookTextColour);
-  printItemsUpTo("*");
+  printItemsUpTo(kQuestionEnd);
   if (onFirst()) printPositionMessage("You are at the beginning of this category.");
   if (onLast()) printPositionMessage("We have no other problems for this category.");
   endLine();
   printOptionLines();
 }
 
-// The book's cursor stands just after the problem's "*": the problem display has just read up to it.
+// The book's cursor stands just after the problem's question end: the problem display has just read up
+// to it.
 void showHint() {
   setColour(kHeadingColour);
   endLine();
   printText("Hint:");
   endLine();
   setColour(kBookTextColour);
-  printItemsUpTo("/");
+  printItemsUpTo(kHintEnd);
   endLine();
   endLine();
 }

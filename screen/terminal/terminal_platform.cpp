@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "screen/terminal/escape_wait.h"
+#include "screen/terminal/first_contact.h"
 #include "screen/terminal/key_decoder.h"
 #include "screen/terminal/posix_files.h"
 #include "screen/terminal/terminal_description.h"
@@ -33,6 +34,9 @@ struct TerminalSignalled {
   int signal;
 };
 
+// Its display's release is one of the session's undos, so that the session's restore is the one way
+// out: the last screen stays in view, the cursor where the shell's prompt is to come. The platform does
+// not outlive that restore, which it runs itself at the latest when it goes.
 class TerminalPlatform final : public Platform {
  public:
   TerminalPlatform(const TerminalDescription& description, TextEncoding encoding, TerminalSession& session)
@@ -43,7 +47,11 @@ class TerminalPlatform final : public Platform {
         fallbackColumns_(description.columns) {
     updateSize();
     session_.setEmergencyReset(renderer_.renderEmergencyRelease(kScreenRows + 1));
+    session_.addUndo([this] { releaseDisplay(); });
   }
+  ~TerminalPlatform() override { session_.restore(); }
+  TerminalPlatform(const TerminalPlatform&) = delete;
+  TerminalPlatform& operator=(const TerminalPlatform&) = delete;
 
   void present(const ScreenUpdate& update) override {
     last_ = update.cells;
@@ -53,10 +61,10 @@ class TerminalPlatform final : public Platform {
     presented_ = true;
     if (tooSmall()) {
       if (!noticeShown_) showNotice();
-      if (bellPending_) show(expandBell());
+      if (bellPending_) queueOutput(renderer_.renderBell());
       return;
     }
-    show(renderer_.render(update, std::exchange(bellPending_, false)));
+    queueOutput(renderer_.render(update, std::exchange(bellPending_, false)));
     session_.setEmergencyReset(renderer_.renderEmergencyRelease(promptRow()));
   }
 
@@ -73,10 +81,23 @@ class TerminalPlatform final : public Platform {
     while ((keys_.empty() || tooSmall()) && !break_) pump(true, std::nullopt);
   }
 
-  bool breakNoted() override {
-    handleSignals();
-    return break_;
+  // Where a signal stops the process, it stops here; where one ends it, it ends from here.
+  void takePendingSignals() override {
+    NotedSignals noted = session_.noted();
+    break_ = break_ || noted.interrupt;
+    if (noted.terminate != 0) throw TerminalSignalled{noted.terminate};
+    if (noted.stop) {
+      suspend();
+      noted.resumed = true;
+    }
+    if (noted.resumed) session_.reenterProgramModes();
+    if (noted.resumed || noted.resized) {
+      updateSize();
+      repaint();
+    }
   }
+
+  bool breakNoted() const override { return break_; }
 
   void discardKeys() override {
     pump(true, kLookOnly);
@@ -88,35 +109,34 @@ class TerminalPlatform final : public Platform {
   Clock::time_point now() override { return Clock::now(); }
 
   void sleepUntil(Clock::time_point when) override {
-    if (bellPending_) show(expandBell());  // the bell sounds at the start of the wait for it
+    if (bellPending_) queueOutput(renderer_.renderBell());  // the bell sounds at the start of the wait for it
     bellPending_ = false;
     while (Clock::now() < when) pump(tooSmall(), when);  // keys typed at the notice are dropped at once
   }
 
   // A signal that cuts the reading short is taken as at a wait: one that ends the program ends it.
   FileRead readFile(const std::string& name, std::span<std::uint8_t> buffer) override {
-    return readPosixFile(name, buffer, [this] { handleSignals(); });
-  }
-
-  // Leaves the last screen in view, the cursor where the shell's prompt is to come, and the terminal
-  // as it was found.
-  void release() {
-    if (presented_ && !tooSmall()) {
-      show(renderer_.renderRelease(promptRow()));
-    } else if (noticeShown_) {
-      show(renderer_.renderRelease(renderer_.sizeNoticeRows() + 1));
-    }
-    session_.writeHeld();
-    session_.restore();
+    return readPosixFile(name, buffer, [this] { takePendingSignals(); });
   }
 
  private:
+  // Leaves the last screen (or the notice) in view and the cursor where the shell's prompt is to come;
+  // what is held goes out with it.
+  void releaseDisplay() {
+    if (presented_ && !tooSmall()) {
+      queueOutput(renderer_.renderRelease(promptRow()));
+    } else if (noticeShown_) {
+      queueOutput(renderer_.renderRelease(noticeRows_ + 1));
+    }
+    session_.writeHeld();
+  }
+
   void pump(bool watchInput, std::optional<Clock::time_point> deadline) {
     const auto escapeDeadline = escapeWait_.deadline();
     if (escapeDeadline && (!deadline || *escapeDeadline < *deadline)) deadline = escapeDeadline;
     session_.writeHeld();
     const bool inputWaiting = session_.wait(watchInput, timeoutUntil(deadline));
-    handleSignals();
+    takePendingSignals();
     if (inputWaiting) readInput();
     if (escapeWait_.ranOut(Clock::now())) {
       std::vector<Key> keys;
@@ -141,23 +161,8 @@ class TerminalPlatform final : public Platform {
     escapeWait_.afterRead(!bytes->empty(), decoder_.escapePending(), Clock::now());
   }
 
-  void handleSignals() {
-    NotedSignals noted = session_.noted();
-    break_ = break_ || noted.interrupt;
-    if (noted.terminate != 0) throw TerminalSignalled{noted.terminate};
-    if (noted.stop) {
-      suspend();
-      noted.resumed = true;
-    }
-    if (noted.resumed) session_.reenterProgramModes();
-    if (noted.resumed || noted.resized) {
-      updateSize();
-      repaint();
-    }
-  }
-
   void suspend() {
-    if (presented_ && !tooSmall()) show(renderer_.renderRelease(promptRow()));
+    if (presented_ && !tooSmall()) queueOutput(renderer_.renderRelease(promptRow()));
     session_.writeHeld();
     session_.suspend();
     NotedSignals resumed = session_.noted();  // takes the SIGCONT that continued the process
@@ -173,14 +178,16 @@ class TerminalPlatform final : public Platform {
     noticeShown_ = false;
     renderer_.invalidate();
     if (!presented_) return;
-    show(renderer_.render({last_, lastRow_, lastColumn_, lastCursorVisible_, 0}));
+    queueOutput(renderer_.render({last_, lastRow_, lastColumn_, lastCursorVisible_, 0}));
     session_.setEmergencyReset(renderer_.renderEmergencyRelease(promptRow()));
   }
 
   void showNotice() {
-    show(renderer_.renderSizeNotice());
+    const std::vector<std::string> lines = sizeNoticeLines(rows_, columns_);
+    noticeRows_ = static_cast<int>(lines.size());
+    queueOutput(renderer_.renderSizeNotice(lines));
     noticeShown_ = true;
-    session_.setEmergencyReset(renderer_.renderEmergencyRelease(renderer_.sizeNoticeRows() + 1));
+    session_.setEmergencyReset(renderer_.renderEmergencyRelease(noticeRows_ + 1));
   }
 
   void updateSize() {
@@ -195,12 +202,10 @@ class TerminalPlatform final : public Platform {
 
   bool tooSmall() const { return rows_ < kScreenRows || columns_ < kScreenColumns; }
 
-  std::string expandBell() const { return renderer_.renderBell(); }
-
-  // What is shown goes out at the next wait, or with the release, in one write however many pieces
-  // it was made of: the terminal never sees half an update, and the program's last screen and the
-  // terminal given back come together.
-  void show(const std::string& bytes) const { session_.hold(bytes); }
+  // Output goes out at the next wait, or with the release, in one write however many pieces it was
+  // made of: the terminal never sees half an update, and the program's last screen and the terminal
+  // given back come together.
+  void queueOutput(const std::string& bytes) { session_.hold(bytes); }
 
   TerminalSession& session_;
   TerminalRenderer renderer_;
@@ -214,14 +219,13 @@ class TerminalPlatform final : public Platform {
   bool break_ = false;
   bool bellPending_ = false;
   bool noticeShown_ = false;
+  int noticeRows_ = 0;  // the lines of the notice in view
   bool presented_ = false;
   ScreenMemory last_{};
   int lastRow_ = 1;
   int lastColumn_ = 1;
   bool lastCursorVisible_ = false;
 };
-
-constexpr const char* kProgramName = "hintview";
 
 // The character set of the user's locale, as nl_langinfo(CODESET) names it. Where the locale's name
 // (LC_ALL, then LC_CTYPE, then LANG, as setlocale takes them) says it, it is read from there: loading
@@ -249,15 +253,19 @@ std::string localeCodeset() {
   return nl_langinfo(CODESET);
 }
 
-void complain(const std::string& sentence) {
-  std::fprintf(stderr, "%s: %s\n", kProgramName, sentence.c_str());
+void complain(const TerminalOptions& options, const std::string& sentence) {
+  if (options.programName.empty()) {
+    std::fprintf(stderr, "%s\n", sentence.c_str());
+  } else {
+    std::fprintf(stderr, "%s: %s\n", options.programName.c_str(), sentence.c_str());
+  }
 }
 
 }  // namespace
 
 int runOnTerminal(Program program, TerminalOptions options) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-    complain("standard input and output must be a terminal.");
+    complain(options, "standard input and output must be a terminal.");
     return 1;
   }
   const TextEncoding encoding = options.forceUtf8 ? TextEncoding::kUtf8 : encodingOfCodeset(localeCodeset());
@@ -268,7 +276,7 @@ int runOnTerminal(Program program, TerminalOptions options) {
   const std::optional<TerminalDescription> description = describeTerminal(STDOUT_FILENO, problem);
   if (!description || !session.enterProgramModes()) {
     session.restore();
-    complain(description ? "the terminal's modes cannot be read." : problem);
+    complain(options, description ? "the terminal's modes cannot be read." : problem);
     return 1;
   }
 
@@ -285,10 +293,10 @@ int runOnTerminal(Program program, TerminalOptions options) {
   } catch (...) {
     failure = "an exception of unknown type";
   }
-  platform.release();
+  session.restore();  // the display released first, then the terminal's modes and the signals
   if (signalled != 0) raiseWithDefaultAction(signalled);
   if (failure) {
-    complain("the program stopped on an unexpected error (" + *failure + ").");
+    complain(options, "the program stopped on an unexpected error (" + *failure + ").");
     status = 1;
   }
   return status;

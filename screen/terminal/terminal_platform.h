@@ -3,6 +3,8 @@
 // terminal on every way out.
 #pragma once
 
+#include <string>
+
 #include "screen/run_program.h"
 
 // How the program's caller wants the terminal used, where the environment would decide otherwise.
@@ -10,6 +12,9 @@ struct TerminalOptions {
   // Glyphs drawn and characters typed in UTF-8 whatever the locale says (by default only in a UTF-8
   // locale; any other gets stand-ins for the glyphs outside ASCII).
   bool forceUtf8 = false;
+  // The name that begins each sentence the terminal layer writes to stderr ("NAME: sentence"); none
+  // when empty.
+  std::string programName;
 };
 
 // Runs `program` (run_program.h) with the text screen shown on the terminal of stdin and stdout, and returns the exit

@@ -60,29 +60,6 @@ std::string trueColourSgr(int foreground, int background) {
   return parameters.empty() ? std::string() : "\x1b[" + parameters + "m";
 }
 
-// `paragraph` in lines of at most `width` characters, broken between words; a word longer than a line
-// is broken where the line ends.
-std::vector<std::string> wrapped(const std::string& paragraph, std::size_t width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t start = 0;
-  while (start < paragraph.size()) {
-    std::size_t end = paragraph.find(' ', start);
-    if (end == std::string::npos) end = paragraph.size();
-    std::string word = paragraph.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.size() + 1 + word.size() <= width) {
-      line += ' ' + word;
-      continue;
-    }
-    if (!line.empty()) lines.push_back(std::move(line));
-    for (; word.size() > width; word.erase(0, width)) lines.push_back(word.substr(0, width));
-    line = std::move(word);
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
-}
-
 }  // namespace
 
 TextEncoding encodingOfCodeset(std::string_view codeset) {
@@ -90,37 +67,6 @@ TextEncoding encodingOfCodeset(std::string_view codeset) {
   if (codeset == "ISO-8859-1") return TextEncoding::kLatin1;
   if (codeset == "ISO-8859-15") return TextEncoding::kLatin9;
   return TextEncoding::kAscii;
-}
-
-int shellPromptRow(const ScreenMemory& cells, int cursorRow, int cursorColumn) {
-  int lowestShown = 0;
-  for (int cell = 0; cell < kScreenRows * kScreenColumns; ++cell) {
-    const auto at = static_cast<std::size_t>(cell * 2);
-    const bool shows = cp437Glyph(cells[at]) != U' ' || (cells[at + 1] & 0x70) != 0;
-    if (shows) lowestShown = cell / kScreenColumns + 1;
-  }
-  return std::max(lowestShown + 1, cursorColumn == 1 ? cursorRow : cursorRow + 1);
-}
-
-std::vector<std::string> sizeNoticeLines(int rows, int columns) {
-  const std::string needed = std::to_string(kScreenColumns) + "x" + std::to_string(kScreenRows);
-  const std::string has = std::to_string(columns) + "x" + std::to_string(rows);
-  const std::vector<std::string> wordings[] = {
-      {"The viewer needs a terminal of " + needed + "; this one is " + has + ".",
-       "Please enlarge the window. Ctrl+C quits."},
-      {"Needs " + needed + ", has " + has + ".", "Enlarge the window.", "Ctrl+C quits."},
-  };
-  const auto width = static_cast<std::size_t>(std::max(1, columns));
-  std::vector<std::string> lines;
-  for (const auto& paragraphs : wordings) {
-    lines.clear();
-    for (const std::string& paragraph : paragraphs) {
-      for (std::string& line : wrapped(paragraph, width)) lines.push_back(std::move(line));
-    }
-    if (lines.size() <= static_cast<std::size_t>(std::max(0, rows))) return lines;
-  }
-  lines.resize(static_cast<std::size_t>(std::max(0, rows)));  // the shorter wording, cut to the rows
-  return lines;
 }
 
 int ansiColour(int pcColour) {
@@ -416,14 +362,13 @@ void TerminalRenderer::placeCursor(const ScreenUpdate& update, std::string& out)
   }
 }
 
-std::string TerminalRenderer::renderSizeNotice() {
+std::string TerminalRenderer::renderSizeNotice(const std::vector<std::string>& lines) {
   invalidate();
   std::string out = expandCapability(caps_.resetAttributes) + expandCapability(caps_.clearScreen);
   selectCharacterSet(false, out);
   out += expandCapability(caps_.cursorInvisible);
-  const std::vector<std::string> lines = sizeNoticeLines(terminalRows_, terminalColumns_);
-  noticeRows_ = static_cast<int>(lines.size());
-  for (int row = 0; row < noticeRows_; ++row) {
+  const int rows = std::min(static_cast<int>(lines.size()), terminalRows_);
+  for (int row = 0; row < rows; ++row) {
     std::string line = lines[static_cast<std::size_t>(row)];
     if (static_cast<int>(line.size()) == terminalColumns_ && isBottomRightCorner(row, terminalColumns_ - 1) &&
         caps_.autoMargins && !caps_.newlineGlitch) {

@@ -65,16 +65,6 @@ enum class TextEncoding { kUtf8, kLatin1, kLatin9, kAscii };
 // The encoding of a locale whose nl_langinfo(CODESET) is `codeset`; kAscii for any set not named.
 TextEncoding encodingOfCodeset(std::string_view codeset);
 
-// The row (counted from 1; 26 stands for one line scrolled) where the shell's prompt comes after
-// `cells` stay in view: below the lowest row that shows anything (a glyph, or a background other than
-// black), and not above the cursor's own row, nor on it unless the cursor stands in column 1.
-int shellPromptRow(const ScreenMemory& cells, int cursorRow, int cursorColumn);
-
-// The lines of the notice for a terminal of `rows` x `columns`, too small for the screen: the size it
-// needs, the size it has, and what to do, wrapped to `columns`. A shorter wording stands in where the
-// full one takes more than `rows` lines; the sizes are never split as long as they fit in a line.
-std::vector<std::string> sizeNoticeLines(int rows, int columns);
-
 // The colour number that the terminal gives to PC colour 0 to 7 in the ANSI order.
 int ansiColour(int pcColour);
 
@@ -97,10 +87,9 @@ class TerminalRenderer {
   // Forget what the terminal shows; the next render clears the whole terminal and draws every cell.
   void invalidate();
 
-  // The bytes of a terminal too small for the screen: it is cleared and shown sizeNoticeLines.
-  std::string renderSizeNotice();
-  // The number of lines of the last notice rendered.
-  int sizeNoticeRows() const { return noticeRows_; }
+  // The bytes of a terminal too small for the screen: it is cleared, its cursor hidden, and `lines`
+  // written one a row from the top, as many as it has rows (first_contact.h words them).
+  std::string renderSizeNotice(const std::vector<std::string>& lines);
 
   // The bytes that leave the terminal as the shell expects it: attributes reset, whole-terminal
   // scroll region, cursor shown on column 1 of `row` (counted from 1; a row below the terminal's
@@ -157,5 +146,4 @@ class TerminalRenderer {
   int attribute_ = kUnknown;    // the PC attribute the terminal writes with
   int cursorShown_ = kUnknown;  // 1 shown, 0 hidden
   int alternate_ = kUnknown;    // 1 the alternate character set is selected, 0 the normal one
-  int noticeRows_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -79,6 +80,8 @@ char gHeld[1 << 16];
 volatile sig_atomic_t gHeldLength = 0;
 int gEmergencyIn = 0;
 int gEmergencyOut = 1;
+// Whether a session lives: it owns all of the above.
+std::atomic<bool> gSessionLives{false};
 
 void emergencyRestore(int signal) {
   if (gEmergencyArmed) {
@@ -107,10 +110,22 @@ void raiseWithDefaultAction(int signal) {
   _exit(128 + signal);
 }
 
-TerminalSession::TerminalSession(int inputFd, int outputFd) : in_(inputFd), out_(outputFd) {
+TerminalSession::TerminalSession(int inputFd, int outputFd, SleepCall sleep)
+    : in_(inputFd), out_(outputFd), sleep_(sleep) {
+  if (gSessionLives.exchange(true)) {
+    throw std::logic_error(
+        "a second terminal session was made while one lives; a process holds its terminal through one session");
+  }
   gEmergencyIn = inputFd;
   gEmergencyOut = outputFd;
 }
+
+TerminalSession::~TerminalSession() {
+  restore();
+  gSessionLives = false;
+}
+
+void TerminalSession::addUndo(std::function<void()> undo) { undo_.push_back(std::move(undo)); }
 
 void TerminalSession::takeSignals() {
   clearNotes();
@@ -205,7 +220,7 @@ bool TerminalSession::wait(bool watchInput, std::optional<std::chrono::nanosecon
   pollfd watched[2] = {{in_, POLLIN, 0}, {gWakeRead, POLLIN, 0}};
   pollfd* first = watchInput ? &watched[0] : &watched[1];
   const int count = (watchInput ? 1 : 0) + (gWakeRead >= 0 ? 1 : 0);
-  const int ready = ppoll(first, static_cast<nfds_t>(count), timeout ? &limit : nullptr, nullptr);
+  const int ready = sleep_(first, static_cast<nfds_t>(count), timeout ? &limit : nullptr, nullptr);
   return watchInput && ready > 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 

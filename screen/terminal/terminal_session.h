@@ -1,9 +1,13 @@
 // The process's hold on its terminal: the terminal modes, the signals, and the one restore that
 // serves every way out.
 //
+// One per process: signal handlers and the emergency path are the process's own, so the session keeps
+// its notes and its held output in static storage. A second session made while one lives is refused
+// with std::logic_error; once the first is gone another may be made.
+//
 // Every change the session makes to the terminal or to the process's signal handling registers its
-// undo when it is made; restore() runs the undos newest first and leaves the session holding nothing,
-// so it may be called more than once.
+// undo when it is made, and so does its user's display (addUndo); restore() runs the undos newest
+// first and leaves the session holding nothing, so it may be called more than once.
 //
 // The signals it handles stay deliverable all the time, so that one that comes while the program
 // prints is seen by a load at the next test, with no system call made per output. The handlers only
@@ -18,6 +22,7 @@
 // string prepared in advance and the saved terminal modes put back.
 #pragma once
 
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 
@@ -38,8 +43,12 @@ struct NotedSignals {
 
 class TerminalSession {
  public:
-  TerminalSession(int inputFd, int outputFd);
-  ~TerminalSession() { restore(); }
+  // The call wait() sleeps in, with ppoll's parameters; tests pass one that acts just before the sleep.
+  using SleepCall = int (*)(pollfd*, nfds_t, const timespec*, const sigset_t*);
+
+  // Throws std::logic_error while another session lives.
+  TerminalSession(int inputFd, int outputFd, SleepCall sleep = ::ppoll);
+  ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
@@ -53,6 +62,9 @@ class TerminalSession {
   void reenterProgramModes();
   // The bytes that the emergency path writes.
   void setEmergencyReset(const std::string& bytes);
+  // Registers the undo of a change that the session's user made to the terminal (what its display
+  // shows), to run with the session's own, newest first.
+  void addUndo(std::function<void()> undo);
 
   // Sleeps until input is waiting (when `watchInput`), a signal has come or `timeout` has passed;
   // returns whether input is waiting. No timeout sleeps for as long as it takes; a zero one only looks.
@@ -88,6 +100,7 @@ class TerminalSession {
 
   int in_;
   int out_;
+  SleepCall sleep_;
   termios originalModes_{};
   sigset_t outsideMask_{};
   std::optional<std::chrono::steady_clock::time_point> endingDeadline_;  // for output, once the ending began

@@ -46,7 +46,7 @@ class WebPlatform final : public Platform {
     while (keys_.empty() && !break_) pageWaitForKey();
   }
 
-  bool breakNoted() override { return break_; }
+  bool breakNoted() const override { return break_; }
 
   void discardKeys() override { keys_.clear(); }
 

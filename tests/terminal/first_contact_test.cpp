@@ -188,8 +188,9 @@ TEST(FirstContact, WithoutUtf8ThePicturesFrameIsDrawnWithLines) {
   }
 }
 
-// The game's picture, with its brown, drawn twice: with the terminal's sixteen colours, and in a
-// terminal that announces 24-bit colour, where every cell takes the PC palette's colour of the first.
+// The game's picture, with its brown, drawn with the terminal's sixteen colours and in a terminal that
+// announces 24-bit colour (in either spelling), where every cell takes the PC palette's colour of the
+// first.
 TEST(FirstContact, TrueColourShowsThePcPaletteExactly) {
   const auto secondPicture = [](PtyTerminal& terminal) {
     reachFirstPicture(terminal);
@@ -199,32 +200,34 @@ TEST(FirstContact, TrueColourShowsThePcPaletteExactly) {
   };
   PtyTerminal indexed(viewer());
   secondPicture(indexed);
-  PtyTerminal exact(viewer(25, {{"COLORTERM", "truecolor"}}));
-  secondPicture(exact);
-  ASSERT_EQ(exact.screenText(), indexed.screenText());
-
   const auto rgbOf = [](const PcColour& colour) {
     TerminalColour rgb;
     rgb.kind = TerminalColour::Kind::kRgb;
     rgb.red = colour.red, rgb.green = colour.green, rgb.blue = colour.blue;
     return rgb;
   };
-  int brownCells = 0;
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
-      const std::optional<int> background = indexed.pcBackground(row, column);
-      ASSERT_TRUE(background.has_value());
-      ASSERT_EQ(exact.background(row, column), rgbOf(kPcPalette[static_cast<std::size_t>(*background)]));
-      if (indexed.cell(row, column) == U' ') continue;
-      const std::optional<int> foreground = indexed.pcForeground(row, column);
-      ASSERT_TRUE(foreground.has_value());
-      ASSERT_EQ(exact.foreground(row, column), rgbOf(kPcPalette[static_cast<std::size_t>(*foreground)]));
-      if (*foreground == 6) ++brownCells;
+  for (const char* announced : {"truecolor", "24bit"}) {
+    SCOPED_TRACE(std::string("COLORTERM=") + announced);
+    PtyTerminal exact(viewer(25, {{"COLORTERM", announced}}));
+    secondPicture(exact);
+    ASSERT_EQ(exact.screenText(), indexed.screenText());
+    int brownCells = 0;
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
+        const std::optional<int> background = indexed.pcBackground(row, column);
+        ASSERT_TRUE(background.has_value());
+        ASSERT_EQ(exact.background(row, column), rgbOf(kPcPalette[static_cast<std::size_t>(*background)]));
+        if (indexed.cell(row, column) == U' ') continue;
+        const std::optional<int> foreground = indexed.pcForeground(row, column);
+        ASSERT_TRUE(foreground.has_value());
+        ASSERT_EQ(exact.foreground(row, column), rgbOf(kPcPalette[static_cast<std::size_t>(*foreground)]));
+        if (*foreground == 6) ++brownCells;
+      }
     }
+    EXPECT_GT(brownCells, 0);
+    EXPECT_EQ(exact.foreground(6, 8), rgbOf({0xAA, 0x55, 0x00})) << "brown, not the theme's dark yellow";
   }
-  EXPECT_GT(brownCells, 0);
-  EXPECT_EQ(exact.foreground(6, 8), rgbOf({0xAA, 0x55, 0x00})) << "brown, not the theme's dark yellow";
 }
 
 TEST(FirstContact, UnusableTerminalTypeSaysWhatToTry) {

@@ -485,7 +485,7 @@ TEST(TerminalEndToEnd, NotATerminal) {
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
-  EXPECT_EQ(error, "hintview: standard input and output must be a terminal.\n");
+  EXPECT_EQ(error, "terminal_probe: standard input and output must be a terminal.\n") << "the name its caller gave";
   EXPECT_EQ(output, "") << "nothing drawn";
 }
 

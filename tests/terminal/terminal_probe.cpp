@@ -102,5 +102,7 @@ void run() {
 
 int main(int argc, char** argv) {
   arguments.assign(argv + 1, argv + argc);
-  return runOnTerminal(&run);
+  TerminalOptions options;
+  options.programName = "terminal_probe";
+  return runOnTerminal(&run, options);
 }

@@ -9,6 +9,7 @@
 
 #include "screen/cp437.h"
 #include "screen/pc_palette.h"
+#include "screen/terminal/first_contact.h"
 #include "support/alternate_glyphs.h"
 #include "support/xterm_capabilities.h"
 
@@ -365,7 +366,8 @@ std::vector<std::string> noticeShown(int rows, int columns) {
   TerminalRenderer renderer(xtermCapabilities(), true);
   renderer.setTerminalSize(rows, columns);
   Emulator terminal(rows, columns);
-  terminal.write(renderer.renderSizeNotice());
+  const std::vector<std::string> wording = sizeNoticeLines(rows, columns);
+  terminal.write(renderer.renderSizeNotice(wording));
   EXPECT_FALSE(terminal.cursorVisible());
   std::vector<std::string> lines;
   for (int row = 0; row < rows; ++row) {
@@ -375,7 +377,7 @@ std::vector<std::string> noticeShown(int rows, int columns) {
     lines.push_back(line);
   }
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  EXPECT_EQ(static_cast<int>(lines.size()), renderer.sizeNoticeRows());
+  EXPECT_EQ(lines.size(), wording.size());
   return lines;
 }
 
@@ -395,6 +397,10 @@ TEST(TerminalRenderer, SizeNoticeSaysWhatToDoAndKeepsBothSizesAtAnyWidth) {
       {24, 5, {}},
       {6, 12, {"Needs 80x25,", "has 12x6.", "Enlarge the", "window.", "Ctrl+C", "quits."}},
       {80, 79, {"The viewer needs a terminal of 80x25; this one is 79x80.", "Please enlarge the window. Ctrl+C quits."}},
+      // The full wording where it fills the rows exactly, to the last.
+      {2, 80, {"The viewer needs a terminal of 80x25; this one is 80x2.", "Please enlarge the window. Ctrl+C quits."}},
+      {3, 40, {"The viewer needs a terminal of 80x25;", "this one is 40x3.", "Please enlarge the window. Ctrl+C quits."}},
+      {1, 57, {"Needs 80x25, has 57x1."}},  // the short wording cut to the one row
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
@@ -601,6 +607,70 @@ TEST(TerminalRenderer, WithoutUtf8BoxesShadesAndBlocksComeThroughTheAlternateCha
     Emulator crashed;
     crashed.write(bytes + renderer.renderEmergencyRelease(4) + "q");
     EXPECT_EQ(crashed.glyph(3, 0), U'q');
+  }
+}
+
+// Every glyph that goes through the line-drawing set without UTF-8, written out here glyph by glyph
+// rather than taken from the renderer's own table: the VT100 letter it is drawn as (its nearest: a
+// double line as the single one, a shade as the checkerboard, a triangle as the arrow), and what an
+// xterm then shows, whose set has no arrows and no block (those get their ASCII stand-ins); libvterm
+// draws the VT100's less-or-equal and greater-or-equal in their slanted forms.
+struct LineDrawn {
+  std::uint8_t byte;
+  char letter;
+  char32_t onXterm;
+};
+constexpr LineDrawn kLineDrawn[] = {
+    {0x04, '`', U'◆'}, {0x07, '~', U'·'}, {0x10, '+', U'>'}, {0x11, ',', U'<'}, {0x18, '-', U'^'},
+    {0x19, '.', U'v'}, {0x1A, '+', U'>'}, {0x1B, ',', U'<'}, {0x1C, 'm', U'└'}, {0x1E, '-', U'^'},
+    {0x1F, '.', U'v'}, {0x9C, '}', U'£'}, {0xB0, 'a', U'▒'}, {0xB1, 'a', U'▒'}, {0xB2, 'a', U'▒'},
+    {0xB3, 'x', U'│'}, {0xB4, 'u', U'┤'}, {0xB5, 'u', U'┤'}, {0xB6, 'u', U'┤'}, {0xB7, 'k', U'┐'},
+    {0xB8, 'k', U'┐'}, {0xB9, 'u', U'┤'}, {0xBA, 'x', U'│'}, {0xBB, 'k', U'┐'}, {0xBC, 'j', U'┘'},
+    {0xBD, 'j', U'┘'}, {0xBE, 'j', U'┘'}, {0xBF, 'k', U'┐'}, {0xC0, 'm', U'└'}, {0xC1, 'v', U'┴'},
+    {0xC2, 'w', U'┬'}, {0xC3, 't', U'├'}, {0xC4, 'q', U'─'}, {0xC5, 'n', U'┼'}, {0xC6, 't', U'├'},
+    {0xC7, 't', U'├'}, {0xC8, 'm', U'└'}, {0xC9, 'l', U'┌'}, {0xCA, 'v', U'┴'}, {0xCB, 'w', U'┬'},
+    {0xCC, 't', U'├'}, {0xCD, 'q', U'─'}, {0xCE, 'n', U'┼'}, {0xCF, 'v', U'┴'}, {0xD0, 'v', U'┴'},
+    {0xD1, 'w', U'┬'}, {0xD2, 'w', U'┬'}, {0xD3, 'm', U'└'}, {0xD4, 'm', U'└'}, {0xD5, 'l', U'┌'},
+    {0xD6, 'l', U'┌'}, {0xD7, 'n', U'┼'}, {0xD8, 'n', U'┼'}, {0xD9, 'j', U'┘'}, {0xDA, 'l', U'┌'},
+    {0xDB, '0', U'#'}, {0xE3, '{', U'π'}, {0xF1, 'g', U'±'}, {0xF2, 'z', U'⩾'}, {0xF3, 'y', U'⩽'},
+    {0xF8, 'f', U'°'}, {0xF9, '~', U'·'}, {0xFA, '~', U'·'},
+};
+
+// The bytes of a blank screen after which only the top-left cell changes to `byte`.
+std::string topLeftDrawn(const TerminalCapabilities& caps, std::uint8_t byte, Emulator& terminal) {
+  TerminalRenderer renderer(caps, false);
+  ScreenMemory memory = filled(' ', 0x07);
+  terminal.write(renderer.render(updateOf(memory)));
+  memory[0] = byte;
+  const std::string bytes = renderer.render(updateOf(memory));
+  terminal.write(bytes);
+  return bytes;
+}
+
+TEST(TerminalRenderer, EveryLineDrawingGlyphIsTheLetterTheTerminalsAcscLists) {
+  for (const LineDrawn& glyph : kLineDrawn) {
+    char name[8];
+    std::snprintf(name, sizeof name, "%02Xh", glyph.byte);
+    SCOPED_TRACE(name);
+    Emulator xterm;
+    topLeftDrawn(xtermCapabilities(), glyph.byte, xterm);
+    EXPECT_EQ(xterm.glyph(0, 0), glyph.onXterm);
+    // A terminal whose set draws this letter with its own character, 'q' (a horizontal line): the
+    // renderer must send that character, so the line shows whatever the glyph.
+    TerminalCapabilities ownCharacter = consoleLikeCapabilities();
+    ownCharacter.alternateCharacters = std::string{glyph.letter, 'q'};
+    Emulator console;
+    const std::string bytes = topLeftDrawn(ownCharacter, glyph.byte, console);
+    EXPECT_EQ(console.glyph(0, 0), U'─') << "sent " << bytes;
+  }
+  // No other glyph enters the set, even on a terminal whose set lists every letter.
+  const TerminalCapabilities everyLetter = consoleLikeCapabilities();
+  for (int byte = 0; byte < 256; ++byte) {
+    const bool listed = std::any_of(std::begin(kLineDrawn), std::end(kLineDrawn),
+                                    [&](const LineDrawn& glyph) { return glyph.byte == byte; });
+    Emulator terminal;
+    const std::string bytes = topLeftDrawn(everyLetter, static_cast<std::uint8_t>(byte), terminal);
+    EXPECT_EQ(bytes.find(everyLetter.enterAlternate) != std::string::npos, listed) << "byte " << byte;
   }
 }
 

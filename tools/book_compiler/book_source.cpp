@@ -173,8 +173,10 @@ class FieldReader {
 
 std::optional<std::string> textItemFault(std::string_view item) {
   if (item.empty()) return "empty item";
-  if (item.starts_with('-')) return "item " + quoted(item) + " begins with \"-\" (it would start a chapter)";
-  if (item == "*" || item == "/" || item == "$$$") return "item " + quoted(item) + " is a marker, not text";
+  if (isHeaderItem(item)) {
+    return "item " + quoted(item) + " begins with " + quoted(std::string(1, kHeaderMark)) + " (it would start a chapter)";
+  }
+  if (isMarkerItem(item)) return "item " + quoted(item) + " is a marker, not text";
   return std::nullopt;
 }
 
@@ -228,14 +230,14 @@ class BookBuilder {
   void takeChapter(const Field& field) {
     closeChapter();
     ++chapterCount_;
-    if (chapterCount_ == kMaxChapters + 1) {
-      fault(field.line, "more than " + std::to_string(kMaxChapters) + " chapters");
+    if (chapterCount_ == kMaxCategories + 1) {
+      fault(field.line, "more than " + std::to_string(kMaxCategories) + " chapters");
     }
     const std::string& name = field.text;
     if (name.empty()) fault(field.line, "empty chapter name");
     if (auto blank = blankEndsFault("chapter name", name)) fault(field.line, *blank);
-    if (name.size() + 1 > kItemWidth) {
-      fault(field.line, "item of " + characters(name.size() + 1) + " (at most " + std::to_string(kItemWidth) + ")");
+    if (const std::size_t length = headerItem(name).size(); length > kItemWidth) {
+      fault(field.line, "item of " + characters(length) + " (at most " + std::to_string(kItemWidth) + ")");
     }
     // The seeks find a chapter by its header item, so a second chapter of one name could never be shown.
     if (const auto earlier = chapterLines_.find(name); earlier != chapterLines_.end()) {
@@ -290,7 +292,7 @@ class BookBuilder {
   std::vector<Fault>& faults_;
   Book book_;
   bool titleSeen_ = false;
-  std::size_t chapterCount_ = 0;
+  int chapterCount_ = 0;
   int chapterLine_ = 0;
   std::map<std::string, int> chapterLines_;
   std::optional<Field> pendingQuestion_;
@@ -387,15 +389,15 @@ Compiled compileBook(std::string_view source) {
 std::vector<std::string> bookItems(const Book& book) {
   std::vector<std::string> items{book.title};
   for (const Chapter& chapter : book.chapters) {
-    items.push_back("-" + chapter.name);
+    items.push_back(headerItem(chapter.name));
     for (const Problem& problem : chapter.problems) {
       items.insert(items.end(), problem.question.begin(), problem.question.end());
-      items.emplace_back("*");
+      items.emplace_back(kQuestionEnd);
       items.insert(items.end(), problem.hint.begin(), problem.hint.end());
-      items.emplace_back("/");
+      items.emplace_back(kHintEnd);
     }
   }
-  items.emplace_back("$$$");
+  items.emplace_back(kEndItem);
   return items;
 }
 

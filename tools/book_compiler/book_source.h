@@ -10,11 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace book_source {
+#include "book/item_grammar.h"
 
-inline constexpr std::size_t kItemWidth = 79;
-inline constexpr std::size_t kTitleWidth = 58;
-inline constexpr std::size_t kMaxChapters = 50;
+namespace book_source {
 
 struct Fault {
   int line = 0;
@@ -43,7 +41,7 @@ struct Compiled {
 
 Compiled compileBook(std::string_view source);
 
-// The whole item list: title, headers, questions, markers, hints, "$$$".
+// The whole item list: title, headers, questions, markers, hints, the end item.
 std::vector<std::string> bookItems(const Book& book);
 
 struct Layout {

@@ -1,0 +1,155 @@
+// The terminal session's hold on the process, without a terminal: pipes stand in for its input and
+// output. One session at a time; a signal that comes in the last moment before the session sleeps still
+// wakes it; an ending signal cuts short a write that the reader is not taking.
+#include "screen/terminal/terminal_session.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A guard against a hang, never a measure of speed.
+constexpr auto kGuard = std::chrono::seconds(10);
+
+struct Pipe {
+  Pipe() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) == 0) {
+      read = ends[0];
+      write = ends[1];
+    }
+  }
+  ~Pipe() {
+    ::close(read);
+    ::close(write);
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+  int read = -1;
+  int write = -1;
+};
+
+// Fills the pipe until it takes no more; the write end stays blocking.
+void fill(const Pipe& pipe) {
+  const int flags = fcntl(pipe.write, F_GETFL);
+  fcntl(pipe.write, F_SETFL, flags | O_NONBLOCK);
+  const std::string chunk(4096, 'f');
+  while (::write(pipe.write, chunk.data(), chunk.size()) > 0) {
+  }
+  fcntl(pipe.write, F_SETFL, flags);
+}
+
+bool waitFor(const std::function<bool()>& condition) {
+  const auto deadline = Clock::now() + kGuard;
+  while (!condition()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// The thread sits in a write, as the kernel shows it.
+bool inWrite(pid_t thread) {
+  std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  std::string number;
+  in >> number;
+  return number == std::to_string(SYS_write);
+}
+
+TEST(TerminalSession, OnlyOneLivesAtATime) {
+  Pipe input, output;
+  {
+    TerminalSession first(input.read, output.write);
+    try {
+      TerminalSession second(input.read, output.write);
+      ADD_FAILURE() << "a second session was made while the first lives";
+    } catch (const std::logic_error& refused) {
+      EXPECT_NE(std::string(refused.what()).find("while one lives"), std::string::npos) << refused.what();
+    }
+  }
+  EXPECT_NO_THROW(TerminalSession(input.read, output.write)) << "once the first is gone another may be made";
+}
+
+// The signal the sleep below raises before it sleeps.
+int gRaisedBeforeSleep = 0;
+
+int raiseThenSleep(pollfd* watched, nfds_t count, const timespec* timeout, const sigset_t* mask) {
+  raise(gRaisedBeforeSleep);
+  return ppoll(watched, count, timeout, mask);
+}
+
+// Each signal the session handles, delivered after wait() has looked for notes and before it sleeps:
+// the handler's byte in the wake-up pipe must end the sleep at once, not the next key or the timeout.
+TEST(TerminalSession, ASignalJustBeforeTheSleepStillEndsIt) {
+  const struct {
+    const char* name;
+    int signal;
+    std::function<bool(const NotedSignals&)> noted;
+  } cases[] = {
+      {"the break key", SIGINT, [](const NotedSignals& n) { return n.interrupt; }},
+      {"Ctrl+Z", SIGTSTP, [](const NotedSignals& n) { return n.stop; }},
+      {"SIGCONT", SIGCONT, [](const NotedSignals& n) { return n.resumed; }},
+      {"a resize", SIGWINCH, [](const NotedSignals& n) { return n.resized; }},
+      {"SIGTERM", SIGTERM, [](const NotedSignals& n) { return n.terminate == SIGTERM; }},
+      {"SIGHUP", SIGHUP, [](const NotedSignals& n) { return n.terminate == SIGHUP; }},
+      {"SIGQUIT", SIGQUIT, [](const NotedSignals& n) { return n.terminate == SIGQUIT; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pipe input, output;  // no key ever comes
+    TerminalSession session(input.read, output.write, &raiseThenSleep);
+    session.takeSignals();
+    gRaisedBeforeSleep = c.signal;
+    const auto started = Clock::now();
+    EXPECT_FALSE(session.wait(true, kGuard)) << "no input waits";
+    EXPECT_LT(Clock::now() - started, kGuard) << "the sleep lasted until its guard: the signal did not wake it";
+    EXPECT_TRUE(c.noted(session.noted()));
+  }
+}
+
+// A write that the reader does not take blocks with nothing written; SIGTERM must interrupt it rather
+// than have it restarted, and the session then gives the output up. Should the write go on waiting,
+// the reader takes the output after the guard so that the test ends, and fails.
+TEST(TerminalSession, SigtermCutsABlockedWriteShort) {
+  Pipe input, output;
+  fill(output);
+  TerminalSession session(input.read, output.write);
+  session.takeSignals();
+  const auto writer = static_cast<pid_t>(syscall(SYS_gettid));
+  const pthread_t writerThread = pthread_self();
+  std::atomic<bool> written{false};
+  std::atomic<bool> readerTookIt{false};
+  std::thread signaller([&] {
+    EXPECT_TRUE(waitFor([&] { return inWrite(writer); })) << "the write never blocked";
+    pthread_kill(writerThread, SIGTERM);
+    if (waitFor([&] { return written.load(); })) return;
+    readerTookIt = true;
+    char bytes[4096];
+    fcntl(output.read, F_SETFL, O_NONBLOCK);
+    while (!written) {
+      if (::read(output.read, bytes, sizeof bytes) <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  session.write(std::string(4096, 'w'));
+  written = true;
+  signaller.join();
+  EXPECT_FALSE(readerTookIt) << "the write went on waiting for the reader after SIGTERM";
+  EXPECT_EQ(session.noted().terminate, SIGTERM);
+}
+
+}  // namespace
