@@ -95,6 +95,11 @@ TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, TextEncodi
   invalidate();
 }
 
+TerminalRenderer::Glyph::Glyph(std::string_view text, bool alternateSet) : alternate(alternateSet) {
+  size = static_cast<std::uint8_t>(std::min(text.size(), data.size()));
+  std::copy_n(text.begin(), size, data.begin());
+}
+
 // A Latin-1 letter needs no switch of character set, so it comes before a line-drawing character.
 TerminalRenderer::Glyph TerminalRenderer::glyphFor(std::uint8_t character, TextEncoding encoding,
                                                    const std::array<char, 128>& alternates) {
@@ -196,7 +201,7 @@ void TerminalRenderer::drawRow(const ScreenUpdate& update, int row, std::string&
       std::size_t rewriteBytes = 0;
       for (int between = cursorColumn_; between < column; ++between) {
         sameAttribute = sameAttribute && cellAt(between).second == attribute_;
-        rewriteBytes += glyphs_[cellAt(between).first].bytes.size();
+        rewriteBytes += glyphs_[cellAt(between).first].size;
       }
       if (sameAttribute && rewriteBytes <= cheapestMove(row, column).length) {
         for (int between = cursorColumn_; between < column; ++between) {
@@ -275,7 +280,7 @@ void TerminalRenderer::drawCell(int row, int column, std::uint8_t character, std
   setAttribute(attribute, out);
   const Glyph& glyph = glyphs_[character];
   selectCharacterSet(glyph.alternate, out);
-  out += glyph.bytes;
+  out += glyph.bytes();
   wrapPending_ = false;
   ++cursorColumn_;
   if (cursorColumn_ < terminalColumns_) return;

@@ -129,9 +129,15 @@ class TerminalRenderer {
   static constexpr int kUnknown = -1;
   static constexpr int kCells = kScreenRows * kScreenColumns;
 
-  // A glyph's bytes, and whether they are meant for the alternate character set.
+  // A glyph's bytes (at most three: every glyph lies in the Basic Multilingual Plane), and whether
+  // they are meant for the alternate character set; held in place, so that the table of all 256 takes
+  // two kilobytes, not ten with a string each.
   struct Glyph {
-    std::string bytes;
+    Glyph() = default;
+    Glyph(std::string_view text, bool alternateSet);
+    std::string_view bytes() const { return {data.data(), size}; }
+    std::array<char, 3> data{};
+    std::uint8_t size = 0;
     bool alternate = false;
   };
 
