@@ -11,6 +11,8 @@
 // - a key to its settled screen: from the keydown event's time stamp to the program's next wait seen
 //   by the page, and to the next animation frame after it, over the keys of a fixed session;
 // - the script events, script time and pending timers while waiting at the menu.
+// Each at the desktop window and at a phone with its processor slowed 4x (kBenchProfiles); the
+// phone's key=value lines start with "phone_".
 // Prints a table, key=value lines and each goal as PASS or FAIL; exits with 1 when a goal fails.
 //
 //   node bench/web_bench.mjs PAGE [--rounds N] [--output DIR]
@@ -20,6 +22,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { Browser } from '../tests/web/lib/chromium.mjs';
 import { countPendingTimers, pendingTimers, watchIdle } from '../tests/web/lib/activity.mjs';
+import { emulate, profileNamed } from '../tests/web/lib/profiles.mjs';
 
 const kPalette = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
   '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff'];
@@ -59,7 +62,8 @@ function staticPage(screen, glyph) {
     }
     rows.push(html);
   }
-  return `<!doctype html><html lang="en"><head><meta charset="utf-8"><title>static title screen</title>`
+  return `<!doctype html><html lang="en"><head><meta charset="utf-8">`
+    + `<meta name="viewport" content="width=device-width, initial-scale=1"><title>static title screen</title>`
     + `<style>body{margin:0;background:#000}pre{font:16px/1 monospace;margin:0}</style></head>`
     + `<body><pre>${rows.join('\n')}</pre></body></html>`;
 }
@@ -97,8 +101,25 @@ const kKeyProbe = `(() => {
   }, true);
 })();`;
 
-async function drawnTime(browser, url, viewer) {
+// The profiles the figures are taken at: the desktop window Chromium opens (1280x800 at scale 1), and a
+// phone with mobile emulation and touch whose processor is slowed 4x, as a common phone runs a page.
+// At the desktop every key must be settled within a frame; at the slowed phone their median.
+const kBenchProfiles = [
+  { prefix: '', name: 'desktop 1280x800 at 1', profile: null, cpuSlowdown: 1, everyKey: true },
+  { prefix: 'phone_', name: 'phone 390x844 at 3, processor slowed 4x', profile: profileNamed('phone 390x844 at 3'),
+    cpuSlowdown: 4, everyKey: false },
+];
+
+// A fresh tab set to the bench profile, before anything is opened in it.
+async function benchPage(browser, bench) {
   const page = await browser.newPage();
+  if (bench.profile) await emulate(page, bench.profile);
+  if (bench.cpuSlowdown !== 1) await page.send('Emulation.setCPUThrottlingRate', { rate: bench.cpuSlowdown });
+  return page;
+}
+
+async function drawnTime(browser, bench, url, viewer) {
+  const page = await benchPage(browser, bench);
   await page.send('Page.addScriptToEvaluateOnNewDocument', { source: drawnProbe(viewer) });
   await page.open(url);
   const times = await page.evaluate(`new Promise((resolve) => {
@@ -115,8 +136,8 @@ async function drawnTime(browser, url, viewer) {
   return times;
 }
 
-async function keyLatencies(browser, url) {
-  const page = await browser.newPage();
+async function keyLatencies(browser, bench, url) {
+  const page = await benchPage(browser, bench);
   await page.send('Page.addScriptToEvaluateOnNewDocument', { source: kKeyProbe });
   await page.open(url);
   await page.settled();
@@ -129,8 +150,8 @@ async function keyLatencies(browser, url) {
   return keys;
 }
 
-async function idleAtMenu(browser, url) {
-  const page = await browser.newPage();
+async function idleAtMenu(browser, bench, url) {
+  const page = await benchPage(browser, bench);
   await countPendingTimers(page);
   await page.open(url);
   await page.settled();
@@ -141,85 +162,118 @@ async function idleAtMenu(browser, url) {
   return idle;
 }
 
+// The figures and goals of Chromium at one bench profile: table rows, key=value pairs (named with the
+// profile's prefix) and [goal, met] pairs.
+async function chromiumFigures(browser, bench, { pageUrl, staticUrl, rounds }) {
+  const pageTimes = [], staticTimes = [];
+  for (let round = 0; round < rounds; ++round) {
+    pageTimes.push(await drawnTime(browser, bench, pageUrl, true));
+    staticTimes.push(await drawnTime(browser, bench, staticUrl, false));
+  }
+  const keys = [];
+  for (let round = 0; round < rounds; ++round) keys.push(...await keyLatencies(browser, bench, pageUrl));
+  const toSettled = keys.map((k) => k.settled - k.down), toFrame = keys.map((k) => k.frame - k.down);
+  const firstKeys = keys.filter((_, i) => i % kSessionKeys.length === 0).map((k) => k.settled - k.down);
+  const slowest = toSettled.indexOf(Math.max(...toSettled)) % kSessionKeys.length;
+  // Each key of the session over the rounds: those whose slowest round took more than a frame.
+  const slowKeys = kSessionKeys.map((key, i) => {
+    const times = toSettled.filter((_, k) => k % kSessionKeys.length === i);
+    return { key, number: i + 1, median: median(times), max: Math.max(...times) };
+  }).filter((k) => k.max > kFrameMs);
+  const idle = await idleAtMenu(browser, bench, pageUrl);
+  const scriptEvents = Object.values(idle.scriptEvents).reduce((a, b) => a + b, 0);
+
+  const drawn = (times) => times.map((t) => t.drawn);
+  const drawnRatio = median(drawn(pageTimes)) / median(drawn(staticTimes));
+  const shown = (times) => times.map((t) => t.shown);
+  const shownRatio = median(shown(pageTimes)) / median(shown(staticTimes));
+  const titleFirst = pageTimes.filter((t) => t.shown >= t.settled).length;
+  const at = ` (${bench.name})`;
+  const goals = [
+    [`title screen shown <= 1.0x the static page, in the first contentful paint of every round${at}`,
+      shownRatio <= 1.0 && titleFirst === rounds],
+    bench.everyKey
+      ? [`every key, the first included, to its settled screen within one animation frame${at}`, Math.max(...toSettled) <= kFrameMs]
+      : [`a key to its settled screen within one animation frame (median)${at}`, median(toSettled) <= kFrameMs],
+    [`0 script tasks while waiting${at}`, scriptEvents === 0 && idle.scriptSeconds === 0 && idle.pending === 0],
+  ];
+  const markNames = Object.keys(pageTimes[0].marks ?? {});
+  const markTimes = markNames.map((name) => `${name} ${ms(median(pageTimes.map((t) => t.marks[name])))}`);
+  const rows = [
+    `| **${bench.name}** | | | |`,
+    `| title screen shown (first contentful paint), median of ${rounds} | ${ms(median(shown(pageTimes)))} | ${ms(median(shown(staticTimes)))} | ${shownRatio.toFixed(2)} |`,
+    `| rounds whose first contentful paint came after the program waited on its title | ${titleFirst} of ${rounds} | | |`,
+    `| the first animation frame after that, median | ${ms(median(drawn(pageTimes)))} | ${ms(median(drawn(staticTimes)))} | ${drawnRatio.toFixed(2)} |`,
+    `| of which the document parsed / the program waiting on its title | ${ms(median(pageTimes.map((t) => t.parsed)))} / ${ms(median(pageTimes.map((t) => t.settled)))} | ${ms(median(staticTimes.map((t) => t.parsed)))} | |`,
+    ...(markNames.length ? [`| the page's own marks | ${markTimes.join(', ')} | | |`] : []),
+    `| key to settled screen, median / max (${keys.length} keys) | ${ms(median(toSettled))} / ${ms(Math.max(...toSettled))} | | |`,
+    `| the first key of a page, median / max (${firstKeys.length} pages) | ${ms(median(firstKeys))} / ${ms(Math.max(...firstKeys))} | | |`,
+    `| the slowest key | number ${slowest + 1} of the session, ${kSessionKeys[slowest]} | | |`,
+    `| keys over a frame in some round: number, key, median / max | ${slowKeys.map((k) => `${k.number} ${k.key} ${ms(k.median)} / ${ms(k.max)}`).join('; ') || 'none'} | | |`,
+    `| key to the next frame after it, median / max | ${ms(median(toFrame))} / ${ms(Math.max(...toFrame))} | | |`,
+    `| waiting at the menu 3 s: script events, script time, task time, timers pending | ${scriptEvents}, ${idle.scriptSeconds} s, ${ms(idle.taskSeconds * 1000)}, ${idle.pending} | | |`,
+  ];
+  const values = {
+    title_shown_ms: median(shown(pageTimes)).toFixed(2), static_shown_ms: median(shown(staticTimes)).toFixed(2),
+    title_shown_ratio: shownRatio.toFixed(3), title_first_paint_rounds: titleFirst,
+    title_drawn_ms: median(drawn(pageTimes)).toFixed(2), static_drawn_ms: median(drawn(staticTimes)).toFixed(2),
+    title_parsed_ms: median(pageTimes.map((t) => t.parsed)).toFixed(2),
+    title_waiting_ms: median(pageTimes.map((t) => t.settled)).toFixed(2),
+    static_parsed_ms: median(staticTimes.map((t) => t.parsed)).toFixed(2),
+    ...Object.fromEntries(markNames.map((name) => [`mark_${name.replace(/\W/g, '_')}_ms`,
+      median(pageTimes.map((t) => t.marks[name])).toFixed(2)])),
+    title_drawn_ratio: drawnRatio.toFixed(3),
+    key_settled_median_ms: median(toSettled).toFixed(2), key_settled_max_ms: Math.max(...toSettled).toFixed(2),
+    key_first_median_ms: median(firstKeys).toFixed(2), key_first_max_ms: Math.max(...firstKeys).toFixed(2),
+    key_frame_median_ms: median(toFrame).toFixed(2), key_frame_max_ms: Math.max(...toFrame).toFixed(2),
+    idle_script_events: scriptEvents, idle_script_seconds: idle.scriptSeconds,
+    idle_task_ms: (idle.taskSeconds * 1000).toFixed(2), idle_timers_pending: idle.pending,
+  };
+  return { rows, values: Object.fromEntries(Object.entries(values).map(([k, v]) => [bench.prefix + k, v])), goals };
+}
+
+// The static page shows the title screen as the page's hook reports it.
+async function writeStaticTitle(browser, pagePath, output) {
+  const probe = await browser.newPage();
+  await probe.open(pathToFileURL(pagePath).href);
+  const title = await probe.settled();
+  const chars = (await probe.display()).rows.flat().map((cell) => cell.char);
+  await probe.close();
+  mkdirSync(output, { recursive: true });
+  const staticPath = join(output, 'static-title.html');
+  let index = 0;
+  writeFileSync(staticPath, staticPage(title, () => chars[index++] || ' '));
+  return staticPath;
+}
+
 async function main() {
   const { page: pagePath, rounds, output } = options();
   const file = readFileSync(pagePath);
   const gzipped = gzipSync(file, { level: 9 }).length;
+  const rows = [`| file size | ${file.length} bytes, ${gzipped} gzipped | | |`];
+  const values = { file_bytes: file.length, file_gzip_bytes: gzipped };
+  const goals = [['whole file gzipped <= 300 KB', gzipped <= 300 * 1024]];
   const browser = await Browser.launch();
   try {
-    // The static page shows the title screen as the page's hook reports it.
-    const probe = await browser.newPage();
-    await probe.open(pathToFileURL(pagePath).href);
-    const title = await probe.settled();
-    const chars = (await probe.display()).rows.flat().map((cell) => cell.char);
-    await probe.close();
-    mkdirSync(output, { recursive: true });
-    const staticPath = join(output, 'static-title.html');
-    let index = 0;
-    writeFileSync(staticPath, staticPage(title, () => chars[index++] || ' '));
-
-    const pageTimes = [], staticTimes = [];
-    for (let round = 0; round < rounds; ++round) {
-      pageTimes.push(await drawnTime(browser, pathToFileURL(pagePath).href, true));
-      staticTimes.push(await drawnTime(browser, pathToFileURL(staticPath).href, false));
+    const staticPath = await writeStaticTitle(browser, pagePath, output);
+    const urls = { pageUrl: pathToFileURL(pagePath).href, staticUrl: pathToFileURL(staticPath).href, rounds };
+    for (const bench of kBenchProfiles) {
+      const figures = await chromiumFigures(browser, bench, urls);
+      rows.push(...figures.rows);
+      Object.assign(values, figures.values);
+      goals.push(...figures.goals);
     }
-    const keys = [];
-    for (let round = 0; round < rounds; ++round) keys.push(...await keyLatencies(browser, pathToFileURL(pagePath).href));
-    const toSettled = keys.map((k) => k.settled - k.down), toFrame = keys.map((k) => k.frame - k.down);
-    const slowest = toSettled.indexOf(Math.max(...toSettled)) % kSessionKeys.length;
-    const idle = await idleAtMenu(browser, pathToFileURL(pagePath).href);
-    const scriptEvents = Object.values(idle.scriptEvents).reduce((a, b) => a + b, 0);
-
-    const drawn = (times) => times.map((t) => t.drawn);
-    const drawnRatio = median(drawn(pageTimes)) / median(drawn(staticTimes));
-    const shown = (times) => times.map((t) => t.shown);
-    const shownRatio = median(shown(pageTimes)) / median(shown(staticTimes));
-    const titleFirst = pageTimes.filter((t) => t.shown >= t.settled).length;
-    const goals = [
-      ['whole file gzipped <= 300 KB', gzipped <= 300 * 1024],
-      ['title screen shown <= 1.0x the static page, in the first contentful paint of every round',
-        shownRatio <= 1.0 && titleFirst === rounds],
-      ['a key to its settled screen within one animation frame (median)', median(toSettled) <= kFrameMs],
-      ['0 script tasks while waiting', scriptEvents === 0 && idle.scriptSeconds === 0 && idle.pending === 0],
-    ];
-    console.log(`| | hintview page | static page | ratio |`);
-    console.log(`| --- | --- | --- | --- |`);
-    console.log(`| file size | ${file.length} bytes, ${gzipped} gzipped | | |`);
-    console.log(`| title screen shown (first contentful paint), median of ${rounds} | ${ms(median(shown(pageTimes)))} | ${ms(median(shown(staticTimes)))} | ${shownRatio.toFixed(2)} |`);
-    console.log(`| rounds whose first contentful paint came after the program waited on its title | ${titleFirst} of ${rounds} | | |`);
-    console.log(`| the first animation frame after that, median | ${ms(median(drawn(pageTimes)))} | ${ms(median(drawn(staticTimes)))} | ${drawnRatio.toFixed(2)} |`);
-    console.log(`| of which the document parsed / the program waiting on its title | ${ms(median(pageTimes.map((t) => t.parsed)))} / ${ms(median(pageTimes.map((t) => t.settled)))} | ${ms(median(staticTimes.map((t) => t.parsed)))} | |`);
-    const markNames = Object.keys(pageTimes[0].marks ?? {});
-    const markTimes = markNames.map((name) => `${name} ${ms(median(pageTimes.map((t) => t.marks[name])))}`);
-    if (markNames.length) console.log(`| the page's own marks | ${markTimes.join(', ')} | | |`);
-    console.log(`| key to settled screen, median / max (${keys.length} keys) | ${ms(median(toSettled))} / ${ms(Math.max(...toSettled))} | | |`);
-    console.log(`| the slowest key | number ${slowest + 1} of the session, ${kSessionKeys[slowest]} | | |`);
-    console.log(`| key to the next frame after it, median / max | ${ms(median(toFrame))} / ${ms(Math.max(...toFrame))} | | |`);
-    console.log(`| waiting at the menu 3 s: script events, script time, task time, timers pending | ${scriptEvents}, ${idle.scriptSeconds} s, ${ms(idle.taskSeconds * 1000)}, ${idle.pending} | | |`);
-    console.log();
-    const values = {
-      file_bytes: file.length, file_gzip_bytes: gzipped,
-      title_shown_ms: median(shown(pageTimes)).toFixed(2), static_shown_ms: median(shown(staticTimes)).toFixed(2),
-      title_shown_ratio: shownRatio.toFixed(3), title_first_paint_rounds: titleFirst,
-      title_drawn_ms: median(drawn(pageTimes)).toFixed(2), static_drawn_ms: median(drawn(staticTimes)).toFixed(2),
-      title_parsed_ms: median(pageTimes.map((t) => t.parsed)).toFixed(2),
-      title_waiting_ms: median(pageTimes.map((t) => t.settled)).toFixed(2),
-      static_parsed_ms: median(staticTimes.map((t) => t.parsed)).toFixed(2),
-      ...Object.fromEntries(markNames.map((name) => [`mark_${name.replace(/\W/g, '_')}_ms`,
-        median(pageTimes.map((t) => t.marks[name])).toFixed(2)])),
-      title_drawn_ratio: drawnRatio.toFixed(3),
-      key_settled_median_ms: median(toSettled).toFixed(2), key_settled_max_ms: Math.max(...toSettled).toFixed(2),
-      key_frame_median_ms: median(toFrame).toFixed(2), key_frame_max_ms: Math.max(...toFrame).toFixed(2),
-      idle_script_events: scriptEvents, idle_script_seconds: idle.scriptSeconds,
-      idle_task_ms: (idle.taskSeconds * 1000).toFixed(2), idle_timers_pending: idle.pending,
-    };
-    for (const [key, value] of Object.entries(values)) console.log(`${key}=${value}`);
-    console.log();
-    for (const [goal, met] of goals) console.log(`${met ? 'PASS' : 'FAIL'} ${goal}`);
-    return goals.every(([, met]) => met) ? 0 : 1;
   } finally {
     await browser.close();
   }
+  console.log(`| | hintview page | static page | ratio |`);
+  console.log(`| --- | --- | --- | --- |`);
+  for (const row of rows) console.log(row);
+  console.log();
+  for (const [key, value] of Object.entries(values)) console.log(`${key}=${value}`);
+  console.log();
+  for (const [goal, met] of goals) console.log(`${met ? 'PASS' : 'FAIL'} ${goal}`);
+  return goals.every(([, met]) => met) ? 0 : 1;
 }
 
 process.exitCode = await main();

@@ -1,6 +1,7 @@
 // The page's half of the web platform (screen/web/web_platform.cpp): the display that draws the cells
-// on a canvas of its own, the keyboard handed to the program's key mapping, the program's waits and
-// end, and the test hook window.hintview.
+// on a canvas of its own, the page's layout around it, the keyboard (real keys and, on a touch device,
+// keys on the page) handed to the program's key mapping, the screen's text for copying and for screen
+// readers, the program's waits and end, and the test hook window.hintview.
 //
 // Idle is idle: while the program waits for a key nothing here runs until a key comes. The only timer
 // is the blink's, and it runs only while a blinking cell is in view.
@@ -10,15 +11,31 @@
   const kModifierBits = {ctrl: 1, alt: 2, shift: 4, meta: 8};  // as web_platform.cpp reads them
   const kFontFamily = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, "Courier New", monospace';
   const kSmallestCellWidth = 4;  // device pixels
+  // The page's measures in CSS pixels: the margin round the page and between its parts, a key's
+  // button (the size a finger hits) and the space between buttons, the key help's largest letters.
+  const kMargin = 8, kButton = 44, kButtonGap = 6, kHelpFontSize = 15, kSmallestHelpFontSize = 9;
+  // The keys on the page for a touch device: accessible name, key, code, modifiers, visible label.
+  const kTouchKeys = [
+    ...'1234567890'.split('').map((digit) => [digit, digit, `Digit${digit}`, 0, digit]),
+    ...'HNPCX'.split('').map((letter) => [letter, letter.toLowerCase(), `Key${letter}`, 0, letter]),
+    ['Enter', 'Enter', 'Enter', 0, 'Enter'],
+    ['Backspace', 'Backspace', 'Backspace', 0, '\u2190'],
+    ['Esc', 'Escape', 'Escape', 0, 'Esc'],
+    ['Ctrl+C', 'c', 'KeyC', kModifierBits.ctrl, '^C'],
+  ];
 
   const screenElement = document.getElementById('screen');
   const canvas = document.getElementById('cells');
+  const copyLayer = document.getElementById('copy-layer');
   const keyboard = document.getElementById('keyboard');
+  const below = document.getElementById('below');
+  const keyHelp = document.getElementById('keys');
+  const turnLine = document.getElementById('turn');
   const endedLine = document.getElementById('ended');
   const againButton = document.getElementById('again');
+  const touchPanel = document.getElementById('touch-keys');
   const screenText = document.getElementById('screen-text');
-  const liveRegion = document.getElementById('spoken');
-  const context = canvas.getContext('2d', {alpha: false});
+  let context = canvas.getContext('2d', {alpha: false});
 
   const state = {
     cells: new Uint8Array(4000),  // the program's own copy of its screen memory
@@ -33,10 +50,13 @@
   let settledWaiters = [];
   let blinkTimer = null;
   let blinkHidden = false;
-  let keydownTaken = false;    // the last keydown was the program's
+  // The key of the keydown the program took last, until its keyup: the text a browser may bring for
+  // that same keystroke as an input event is not typed again.
+  let takenKey = null;
   let drawPending = false;     // a present not drawn yet
   let colours = [];            // the palette, '#rrggbb' by attribute number
   let glyphs = [];             // the character of every byte, as the screen's code page has it
+  let touchLayout = false;     // the page shows its own keys
 
   function settledNow() {
     return (state.waiting || state.ended) && !drawPending;
@@ -51,9 +71,12 @@
   }
 
   // ---- The display: 80x25 cells of a whole, even number of device pixels each way, drawn on a canvas.
-  // Backgrounds are rectangles; letters come from the system's monospace font; the box drawing, blocks
-  // and shades are drawn here as rectangles and pixel patterns, so that they fill the cell exactly
-  // and join their neighbours without a gap whatever the font.
+  // Each cell is a tile, its background and glyph drawn once per character and attribute on a canvas
+  // aside and copied whole onto its place: a cell then never shows anything of its neighbours or of
+  // what it held before, and cells alike look alike to the pixel. Letters come from the system's
+  // monospace font, each centred in its own tile; the box drawing, blocks and shades are drawn as
+  // rectangles and pixel patterns, so that they fill the cell exactly and join their neighbours
+  // without a gap whatever the font.
 
   // The arms of each box-drawing glyph, up, right, down, left: 0 none, 1 single line, 2 double line.
   const kBoxArms = {
@@ -67,15 +90,13 @@
   const kBlocks = {'█': [0, 0, 2, 2], '▄': [0, 1, 2, 1], '▀': [0, 0, 2, 1], '▌': [0, 0, 1, 2], '▐': [1, 0, 1, 2]};
   // The shades as the PC's font draws them: two rows of eight pixels, repeated (1/4, 1/2, 3/4).
   const kShades = {'░': [0x22, 0x88], '▒': [0x55, 0xaa], '▓': [0xdd, 0x77]};
+  const kBlankGlyphs = new Set([' ', '\u00a0', '\0']);
 
   // The cell in device pixels, its font, and the measures of its lines, shade dots and cursor.
-  const cell = {width: 8, height: 16, font: '', baseline: 0, inset: 0, spacing: 0, line: 1, gap: 1, dot: 1,
-                cursor: 2};
+  const cell = {width: 8, height: 16, font: '', fontSize: 16, baseline: 0, line: 1, gap: 1, dot: 1, cursor: 2};
   // A letter's width and height per pixel of font size, as last measured (first a usual monospace
   // font's).
   const fontScale = {width: 0.602, height: 1.164};
-  let shadePatterns = new Map();  // '<glyph><colour>' -> canvas pattern, for the cell size in use
-  let glyphWidths = new Map();    // glyph -> its advance in the font in use, without the spacing
   // What the canvas shows, cell by cell: the byte and attribute drawn, whether the glyph is hidden by
   // the blink, whether the cursor is on it. The test hook reads the display from this record.
   let drawn = [];
@@ -83,130 +104,139 @@
   function drawnKey(index) {
     const attribute = state.cells[2 * index + 1];
     const hidden = blinkHidden && attribute >= 0x80;
-    const cursor = state.cursorVisible && index === (state.cursorRow - 1) * 80 + state.cursorColumn - 1;
+    const cursor = state.cursorVisible && !state.ended &&
+                   index === (state.cursorRow - 1) * 80 + state.cursorColumn - 1;
     return state.cells[2 * index] | (attribute << 8) | (hidden ? 0x10000 : 0) | (cursor ? 0x20000 : 0);
   }
 
-  // Draws every cell whose byte, attribute, blink phase or cursor changed since it was last drawn:
-  // first the backgrounds, a run of cells of one colour at a time, then the glyphs, where a run of
-  // ASCII letters of one colour is one text whose letters are spaced a cell apart. A canvas given its
-  // size is black, so a cell never drawn on it needs no black background.
+  // The tiles: canvases aside of 32x32 cells each, a tile per look a cell has had (its glyph, or none
+  // where it is blank or hidden, and its colours), made when first needed and kept while the cell
+  // size stays, up to a few sheets' worth (a screen shows at most 2,000 looks).
+  const kTilesAcross = 32, kTilesPerSheet = 32 * 32, kMostSheets = 4;
+  const tiles = {sheets: [], places: new Map()};
+
+  function tileLook(key) {
+    const glyph = key & 0x10000 ? ' ' : glyphs[key & 0xff];
+    const attribute = (key >> 8) & 0x7f;
+    return kBlankGlyphs.has(glyph) ? (attribute & 0x70) << 8 | 0x20 : (attribute << 8) | (key & 0xff);
+  }
+
+  function forgetTiles() {
+    tiles.sheets = [];
+    tiles.places = new Map();
+  }
+
+  function newSheet() {
+    const sheet = document.createElement('canvas');
+    sheet.width = kTilesAcross * cell.width;
+    sheet.height = kTilesPerSheet / kTilesAcross * cell.height;
+    const sheetContext = sheet.getContext('2d');
+    sheetContext.font = cell.font;
+    sheetContext.textBaseline = 'alphabetic';
+    // A sheet that loses its drawing loses every tile on it: the screen is drawn again from new tiles.
+    sheet.addEventListener('contextrestored', redrawWhole);
+    tiles.sheets.push(sheetContext);
+    return sheetContext;
+  }
+
+  // The sheet and place of the tile for `key`, drawn first when it is new.
+  function tileFor(key) {
+    const look = tileLook(key);
+    let place = tiles.places.get(look);
+    if (place === undefined) {
+      if (tiles.places.size === kMostSheets * kTilesPerSheet) forgetTiles();
+      const count = tiles.places.size;
+      const sheetContext = count % kTilesPerSheet === 0 ? newSheet() : tiles.sheets[tiles.sheets.length - 1];
+      const slot = count % kTilesPerSheet;
+      place = {sheet: sheetContext.canvas, x: (slot % kTilesAcross) * cell.width,
+               y: Math.floor(slot / kTilesAcross) * cell.height};
+      drawTile(sheetContext, look, place.x, place.y);
+      tiles.places.set(look, place);
+    }
+    return place;
+  }
+
+  function drawTile(sheetContext, look, left, top) {
+    const attribute = look >> 8;
+    sheetContext.save();
+    sheetContext.beginPath();
+    sheetContext.rect(left, top, cell.width, cell.height);
+    sheetContext.clip();
+    sheetContext.fillStyle = colours[(attribute >> 4) & 7];
+    sheetContext.fillRect(left, top, cell.width, cell.height);
+    drawGlyph(sheetContext, glyphs[look & 0xff], colours[attribute & 15], left, top);
+    sheetContext.restore();
+  }
+
+  // Draws every cell whose byte, attribute, blink phase or cursor changed since it was last drawn. A
+  // canvas given its size is black, so a blank black cell never drawn on it is not drawn. The new
+  // tiles are all drawn before any is copied: a sheet drawn on after a copy from it would be copied
+  // whole by the browser to keep the copy's pixels.
   function draw() {
     if (glyphs.length === 0) return;  // before the program's tables are there
-    const changed = [], painted = [];
+    const [width, height] = [cell.width, cell.height];
+    const changed = [];
     for (let index = 0; index < 2000; ++index) {
       const key = drawnKey(index);
       const before = drawn[index];
       if (before === key) continue;
       drawn[index] = key;
-      changed.push(index);
-      if (before !== undefined || (key & 0x7000) !== 0) painted.push(index);
+      if (before === undefined && tileLook(key) === 0x20 && !(key & 0x20000)) continue;
+      changed.push(index, tileFor(key));
     }
-    const [width, height] = [cell.width, cell.height];
-    // Runs of cells side by side on one row for which `same` holds of the first and each other; a
-    // cell for which `skip` holds starts none.
-    const runs = (cells, same, skip = () => false) => {
-      const result = [];
-      for (let i = 0; i < cells.length;) {
-        if (skip(drawn[cells[i]])) {
-          ++i;
-          continue;
-        }
-        let j = i + 1;
-        while (j < cells.length && cells[j] === cells[j - 1] + 1 && cells[j] % 80 !== 0 &&
-               same(drawn[cells[i]], drawn[cells[j]])) ++j;
-        result.push([cells[i], j - i]);
-        i = j;
-      }
-      return result;
-    };
-    for (const [index, length] of runs(painted, (a, b) => ((a ^ b) & 0x7000) === 0)) {
-      context.fillStyle = colours[(drawn[index] >> 12) & 7];
-      context.fillRect((index % 80) * width, Math.floor(index / 80) * height, length * width, height);
-    }
-    const plain = (key) => !(key & 0x10000) && (key & 0xff) > 0x20 && (key & 0xff) < 0x7f;
-    // A blank without the cursor shows nothing of its colour: it may join any run of text.
-    const blank = (key) => (key & 0xff) === 0x20 && !(key & 0x20000);
-    const sameText = (a, b) => plain(a) && (blank(b) || plain(b) && ((a ^ b) & 0xf00) === 0);
-    for (const [index, length] of runs(changed, sameText, blank)) {
-      const key = drawn[index];
+    for (let i = 0; i < changed.length; i += 2) {
+      const [index, tile] = [changed[i], changed[i + 1]];
       const [left, top] = [(index % 80) * width, Math.floor(index / 80) * height];
-      const foreground = colours[(key >> 8) & 15];
-      if (plain(key)) {
-        let text = '';
-        for (let at = index; at < index + length; ++at) text += glyphs[drawn[at] & 0xff];
-        context.fillStyle = foreground;
-        context.fillText(text.trimEnd(), left + cell.inset, top + cell.baseline);
-      } else if (!(key & 0x10000)) {  // any other glyph is a run of its own
-        drawGlyph(glyphs[key & 0xff], foreground, left, top);
-      }
-      for (let at = index; at < index + length; ++at) {
-        if (!(drawn[at] & 0x20000)) continue;
-        context.fillStyle = colours[(drawn[at] >> 8) & 15];
-        context.fillRect(left + (at - index) * width, top + height - 2 * cell.cursor, width, cell.cursor);
+      context.drawImage(tile.sheet, tile.x, tile.y, width, height, left, top, width, height);
+      const key = drawn[index];
+      if (key & 0x20000) {
+        context.fillStyle = colours[(key >> 8) & 15];
+        context.fillRect(left, top + height - 2 * cell.cursor, width, cell.cursor);
       }
     }
   }
 
-  function drawGlyph(glyph, colour, left, top) {
-    if (glyph === ' ' || glyph === '\u00a0' || glyph === '\0') return;
+  // The whole screen drawn again, as on a canvas that lost its drawing.
+  function redrawWhole() {
+    context.font = cell.font;
+    forgetTiles();
+    drawn = [];
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    draw();
+  }
+
+  function drawGlyph(target, glyph, colour, left, top) {
+    if (kBlankGlyphs.has(glyph)) return;
     const [width, height] = [cell.width, cell.height];
-    context.fillStyle = colour;
+    target.fillStyle = colour;
     const block = kBlocks[glyph];
     if (block) {
-      context.fillRect(left + block[0] * width / 2, top + block[1] * height / 2, block[2] * width / 2,
-                       block[3] * height / 2);
+      target.fillRect(left + block[0] * width / 2, top + block[1] * height / 2, block[2] * width / 2,
+                      block[3] * height / 2);
     } else if (kShades[glyph]) {
-      context.fillStyle = shadePattern(glyph, colour);
-      context.fillRect(left, top, width, height);
+      drawShade(target, kShades[glyph], left, top);
     } else if (kBoxArms[glyph]) {
-      drawBox(kBoxArms[glyph], left, top);
+      drawBox(target, kBoxArms[glyph], left, top);
     } else {
-      // Letters of other fonts than the cell's may be wider than the cell.
-      context.save();
-      context.beginPath();
-      context.rect(left, top, width, height);
-      context.clip();
-      context.fillText(glyph, left + (width - glyphWidth(glyph)) / 2, top + cell.baseline);
-      context.restore();
+      target.fillText(glyph, left + (width - target.measureText(glyph).width) / 2, top + cell.baseline);
     }
   }
 
-  function glyphWidth(glyph) {
-    let measured = glyphWidths.get(glyph);
-    if (measured === undefined) {
-      context.letterSpacing = '0px';
-      measured = context.measureText(glyph).width;
-      context.letterSpacing = `${cell.spacing}px`;
-      glyphWidths.set(glyph, measured);
+  // The pattern starts at the cell's corner, so that every shaded cell is alike.
+  function drawShade(target, rows, left, top) {
+    const dot = cell.dot;
+    for (let y = 0; y * dot < cell.height; ++y) {
+      for (let x = 0; x * dot < cell.width; ++x) {
+        if (rows[y % 2] & (0x80 >> (x % 8))) target.fillRect(left + x * dot, top + y * dot, dot, dot);
+      }
     }
-    return measured;
-  }
-
-  // The pattern is anchored to the canvas, so that shaded cells side by side make one even texture.
-  function shadePattern(glyph, colour) {
-    const name = glyph + colour;
-    let pattern = shadePatterns.get(name);
-    if (pattern === undefined) {
-      const dot = cell.dot;
-      const tile = document.createElement('canvas');
-      tile.width = 8 * dot;
-      tile.height = 2 * dot;
-      const tileContext = tile.getContext('2d');
-      tileContext.fillStyle = colour;
-      kShades[glyph].forEach((bits, y) => {
-        for (let x = 0; x < 8; ++x) if (bits & (0x80 >> x)) tileContext.fillRect(x * dot, y * dot, dot, dot);
-      });
-      pattern = context.createPattern(tile, 'repeat');
-      shadePatterns.set(name, pattern);
-    }
-    return pattern;
   }
 
   // The lines of a box-drawing glyph from the cell's middle to its edges. A double line is two lines
   // either side of the middle; where two double arms meet, each of their lines stops at the line of
   // the other arm on its own side, which closes the corners outside and leaves them open inside.
-  function drawBox(arms, left, top) {
+  function drawBox(target, arms, left, top) {
     const [up, right, down, left_] = [...arms].map(Number);
     const [width, height, line, gap] = [cell.width, cell.height, cell.line, cell.gap];
     const middleX = left + Math.floor((width - line) / 2);
@@ -226,8 +256,8 @@
       for (const offset of offsets(kind)) {
         const from = start(kind, offset, up, down, back, along);
         const y = middleY + offset;
-        if (towards > 0) context.fillRect(middleX + from, y, left + width - middleX - from, line);
-        else context.fillRect(left, y, middleX + line - from - left, line);
+        if (towards > 0) target.fillRect(middleX + from, y, left + width - middleX - from, line);
+        else target.fillRect(left, y, middleX + line - from - left, line);
       }
     }
     for (const [kind, towards, back] of [[down, 1, up], [up, -1, down]]) {
@@ -235,67 +265,165 @@
       for (const offset of offsets(kind)) {
         const from = start(kind, offset, left_, right, back, across);
         const x = middleX + offset;
-        if (towards > 0) context.fillRect(x, middleY + from, line, top + height - middleY - from);
-        else context.fillRect(x, top, line, middleY + line - from - top);
+        if (towards > 0) target.fillRect(x, middleY + from, line, top + height - middleY - from);
+        else target.fillRect(x, top, line, middleY + line - from - top);
       }
     }
   }
 
-  // The largest cells that fit the window: twice as high as wide, as the PC's are on a 4:3 screen, an
-  // even number of device pixels each way so that the half blocks fall on whole pixels. The font is
-  // the largest whose letters fit a cell. The program never learns of it.
+  // ---- The layout. The cells are the largest that let the 80x25 screen fit the window: twice as high
+  // as wide, as the PC's are on a 4:3 screen, an even number of device pixels each way so that the
+  // half blocks fall on whole pixels. On a touch device the page's keys take their room beside the
+  // screen or below it, wherever that leaves the larger cells. The key help and the lines below take
+  // what room is left, in letters no larger than the screen's; the program never learns of any of it.
+  //
+  // The window is read from the root element, whose size is the layout viewport's whatever the page
+  // holds, so that nothing the page drew before can widen the window it is sized for.
+
+  function isTouchDevice() {
+    return matchMedia('(any-pointer: coarse)').matches && !matchMedia('(any-pointer: fine)').matches;
+  }
+
+  // The cell width, in device pixels, for a room of `width` x `height` CSS pixels.
+  function cellWidthFor(width, height, ratio) {
+    const across = Math.floor(width * ratio / 80);
+    const down = Math.floor(height * ratio / 25);
+    return Math.max(kSmallestCellWidth, 2 * Math.floor(Math.min(across, down / 2) / 2));
+  }
+
+  // Where the keys go, as {cellWidth, panel: null | {beside, columns, width, height}}.
+  function plan(view, ratio) {
+    const [width, height] = [view.width - 2 * kMargin, view.height - 2 * kMargin];
+    if (!touchLayout) return {cellWidth: cellWidthFor(width, height, ratio), panel: null};
+    const step = kButton + kButtonGap;
+    const count = kTouchKeys.length + 1;  // and the button for the phone's own keyboard
+    const perRow = Math.max(1, Math.floor((width + kButtonGap) / step));
+    const under = {beside: false, columns: perRow, width, height: Math.ceil(count / perRow) * step - kButtonGap};
+    const perColumn = Math.max(1, Math.floor((height + kButtonGap) / step));
+    const columns = Math.ceil(count / perColumn);
+    const side = {beside: true, columns, width: columns * step - kButtonGap, height};
+    const underCells = cellWidthFor(width, height - kMargin - under.height, ratio);
+    const sideCells = cellWidthFor(width - kMargin - side.width, height, ratio);
+    return sideCells > underCells ? {cellWidth: sideCells, panel: side} : {cellWidth: underCells, panel: under};
+  }
+
+  // A length of whole device pixels in CSS pixels, for what need not lie on whole device pixels.
+  function cssLength(devicePixels, ratio) {
+    return `${devicePixels / ratio}px`;
+  }
+
+  // The canvas on whole device pixels. Browsers keep lengths in a 64th of a CSS pixel and cut what is
+  // finer, so that a place or size such as 25/3 px falls short of its whole device pixel and the
+  // browser resamples the whole canvas; a transform is not cut so. The canvas is laid out at its size
+  // in device pixels as CSS pixels, scaled down by the device's ratio, and moved by a transform to a
+  // whole device pixel.
+  function placeCanvas(ratio, left, top) {
+    canvas.style.width = `${canvas.width}px`;
+    canvas.style.height = `${canvas.height}px`;
+    canvas.style.transform = `scale(${1 / ratio})`;
+    screenElement.style.transform = `translate(${left / ratio}px, ${top / ratio}px)`;
+    screenElement.style.width = cssLength(canvas.width, ratio);
+    screenElement.style.height = cssLength(canvas.height, ratio);
+  }
+
+  function place(element, ratio, left, top, width) {
+    element.style.left = cssLength(left, ratio);
+    element.style.top = cssLength(top, ratio);
+    if (width !== undefined) element.style.width = cssLength(width, ratio);
+  }
+
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const space = room();
-    const across = Math.floor(space.width * ratio / 80);
-    const down = Math.floor(space.height * ratio / 25);
-    const width = Math.max(kSmallestCellWidth, 2 * Math.floor(Math.min(across, down / 2) / 2));
-    const height = 2 * width;
-    if (width !== cell.width || canvas.width !== 80 * width) {
-      // The PC's font is 8 pixels wide: one of its pixels is the width of a line and of a shade's dot.
-      const pixel = Math.max(1, Math.round(width / 8));
-      Object.assign(cell, {width, height, line: pixel, gap: pixel, dot: pixel, cursor: Math.max(1, Math.round(height / 16))});
-      // The font's measures scale with its size: a measure at the size its last measures foretell
-      // gives the size, which is then checked. Each size measured costs the browser a font to load.
-      const guess = Math.max(4, Math.floor(Math.min(width / fontScale.width, height / fontScale.height)));
-      context.font = `${guess}px ${kFontFamily}`;
-      const unit = context.measureText('W');
-      let size = Math.floor(guess * Math.min(width / unit.width,
-                                             height / (unit.fontBoundingBoxAscent + unit.fontBoundingBoxDescent)));
-      for (;; --size) {
-        context.font = `${size}px ${kFontFamily}`;
-        const measure = context.measureText('W');
-        const tall = measure.fontBoundingBoxAscent + measure.fontBoundingBoxDescent;
-        if (size <= 4 || (measure.width <= width && tall <= height)) {
-          Object.assign(fontScale, {width: measure.width / size, height: tall / size});
-          cell.baseline = Math.round((height - tall) / 2 + measure.fontBoundingBoxAscent);
-          cell.inset = (width - measure.width) / 2;
-          cell.spacing = width - measure.width;
-          break;
-        }
-      }
-      cell.font = context.font;
-      canvas.width = 80 * width;
-      canvas.height = 25 * height;
-      shadePatterns = new Map();
-      glyphWidths = new Map();
-      drawn = [];
-    }
-    canvas.style.width = `${80 * width / ratio}px`;
-    canvas.style.height = `${25 * height / ratio}px`;
-    // The style sheet puts the screen on whole device pixels with these (page.css, #screen).
-    screenElement.style.setProperty('--screen-width', canvas.style.width);
-    screenElement.style.setProperty('--device-pixel', `${1 / ratio}px`);
-    // A canvas given a new size forgets its drawing state.
-    context.font = cell.font;
-    context.letterSpacing = `${cell.spacing}px`;
-    context.textBaseline = 'alphabetic';
+    const root = document.documentElement;
+    const view = {width: root.clientWidth, height: root.clientHeight};
+    touchLayout = isTouchDevice();
+    const {cellWidth, panel} = plan(view, ratio);
+    if (cellWidth !== cell.width || canvas.width !== 80 * cellWidth) sizeCells(cellWidth);
+    const screenWidth = 80 * cell.width;  // device pixels
+    const margin = Math.round(kMargin * ratio);
+    const besideWidth = panel && panel.beside ? Math.round((panel.width + kMargin) * ratio) : 0;
+    const left = Math.max(margin, Math.round((view.width * ratio - besideWidth - screenWidth) / 2));
+    placeCanvas(ratio, left, margin);
+    placeKeysAndLines(view, ratio, panel, left, margin);
+    copyLayer.style.setProperty('--cell-width', `${cell.width / ratio}px`);
+    copyLayer.style.setProperty('--cell-height', `${cell.height / ratio}px`);
+    // Letters wider than their cells, clipped by them, so that a selection's colour fills each cell.
+    copyLayer.style.setProperty('--font-size', `${2 * cell.width / ratio}px`);
     draw();
   }
 
-  function room() {
-    const reserved = document.getElementById('keys').offsetHeight + endedLine.offsetHeight + 40;
-    return {width: window.innerWidth - 16, height: window.innerHeight - reserved};
+  // The page's keys beside or below the screen at `left`, `top` (device pixels), and the lines below
+  // them; at the end the keys give their place to the line of the end.
+  function placeKeysAndLines(view, ratio, panel, left, top) {
+    const [screenWidth, screenHeight] = [80 * cell.width, 25 * cell.height];
+    const margin = Math.round(kMargin * ratio);
+    const panelLeft = panel && panel.beside ? left + screenWidth + margin : margin;
+    const panelTop = panel && panel.beside ? top : top + screenHeight + margin;
+    let next = top + screenHeight + margin;  // the top of what comes below the screen
+    if (panel) {
+      touchPanel.style.setProperty('--columns', panel.columns);
+      place(touchPanel, ratio, panelLeft, panelTop, Math.round(panel.width * ratio));
+      if (!panel.beside) next += Math.round((panel.height + kMargin) * ratio);
+    }
+    const portrait = touchLayout && view.height > view.width;
+    if (touchLayout && !portrait) turnLine.dataset.seen = 'yes';
+    turnLine.hidden = !portrait || turnLine.dataset.seen === 'yes';
+    touchPanel.hidden = !panel || state.ended;
+    if (panel && state.ended) placeBelow(view, ratio, panelLeft, Math.round(panel.width * ratio), panelTop);
+    else placeBelow(view, ratio, left, screenWidth, next);
+  }
+
+  // The lines below the screen (or below the keys), in the screen's width and in letters no larger
+  // than the screen's. The key help shrinks to the room left and is left out where even its smallest
+  // letters would not fit; the line of the end is always shown, over the screen's foot if need be.
+  function placeBelow(view, ratio, left, screenWidth, top) {
+    const width = screenWidth / ratio;
+    const room = view.height - kMargin - top / ratio;
+    const lineHeight = 1.4;
+    const linesFor = (text, size) => Math.ceil(text.length * 0.61 * size / width);
+    let size = Math.min(kHelpFontSize, cell.fontSize / ratio);
+    const fixed = [turnLine, endedLine].filter((line) => !line.hidden);
+    const fixedHeight = (fontSize) => fixed.reduce((sum, line) => sum + (linesFor(line.textContent, fontSize) + 0.5) * lineHeight * fontSize, 0);
+    const helpHeight = (fontSize) => (linesFor(keyHelp.textContent, fontSize) + 0.5) * lineHeight * fontSize;
+    while (size > kSmallestHelpFontSize && fixedHeight(size) + helpHeight(size) > room) size -= 1;
+    keyHelp.hidden = state.ended || fixedHeight(size) + helpHeight(size) > room;
+    const needed = fixedHeight(size) + (keyHelp.hidden ? 0 : helpHeight(size));
+    const shownTop = Math.min(top, Math.round((view.height - needed) * ratio));
+    below.style.fontSize = `${size}px`;
+    place(below, ratio, left, Math.max(0, shownTop), screenWidth);
+  }
+
+  // A new cell size: its lines, dots and font, and a canvas of its size, drawn afresh.
+  function sizeCells(width) {
+    const height = 2 * width;
+    // The PC's font is 8 pixels wide: one of its pixels is the width of a line and of a shade's dot.
+    const pixel = Math.max(1, Math.round(width / 8));
+    Object.assign(cell, {width, height, line: pixel, gap: pixel, dot: pixel, cursor: Math.max(1, Math.round(height / 16))});
+    // The font's measures scale with its size: a measure at the size its last measures foretell
+    // gives the size, which is then checked. Each size measured costs the browser a font to load.
+    const guess = Math.max(4, Math.floor(Math.min(width / fontScale.width, height / fontScale.height)));
+    context.font = `${guess}px ${kFontFamily}`;
+    const unit = context.measureText('W');
+    let size = Math.floor(guess * Math.min(width / unit.width,
+                                           height / (unit.fontBoundingBoxAscent + unit.fontBoundingBoxDescent)));
+    for (;; --size) {
+      context.font = `${size}px ${kFontFamily}`;
+      const measure = context.measureText('W');
+      const tall = measure.fontBoundingBoxAscent + measure.fontBoundingBoxDescent;
+      if (size <= 4 || (measure.width <= width && tall <= height)) {
+        Object.assign(fontScale, {width: measure.width / size, height: tall / size});
+        cell.baseline = Math.round((height - tall) / 2 + measure.fontBoundingBoxAscent);
+        break;
+      }
+    }
+    cell.font = context.font;
+    cell.fontSize = size;
+    canvas.width = 80 * width;
+    canvas.height = 25 * height;
+    // A canvas given a new size forgets its drawing state.
+    context.font = cell.font;
+    forgetTiles();
+    drawn = [];
   }
 
   // What the program presents after a keystroke is drawn, and told to a screen reader, in a task of
@@ -326,13 +454,13 @@
     drawPending = false;
     draw();
     // The text's layout would hold up the page's first frame; later ones show it with their screen.
-    if (spokenRows.length === 0) afterNextFrame(speak);
-    else speak();
+    if (spokenRows.length === 0) afterNextFrame(showText);
+    else showText();
     checkSettled();
   }
 
-  // What the first sight of the page does not wait for (the text for a screen reader, the focus) is
-  // done in a task of its own once the next frame has been drawn.
+  // What the first sight of the page does not wait for (the screen's text, the focus) is done in a
+  // task of its own once the next frame has been drawn.
   const laterTask = new MessageChannel();
   let laterJobs = null;
   laterTask.port1.onmessage = () => {
@@ -348,25 +476,117 @@
     laterJobs.add(job);
   }
 
-  // For a screen reader: the whole screen as text to read at leisure, and a live region that
-  // announces the lines that changed.
+  // ---- The screen's text, twice over: for a screen reader, a live region of one line a row, which
+  // reads out the rows that changed (rows of nothing but drawing are kept from it); and for copying,
+  // a layer of unseen letters over the canvas, one a cell, which the browser selects as text (with
+  // the mouse, or a long press on a phone), hidden from screen readers. The layer is made and brought
+  // up to date only when a pointer comes down on the screen, which is before any selection of it, so
+  // that a keystroke costs nothing of it.
   let spokenRows = [];
-  function speak() {
+  let layerCells = [];    // the layer's element of each cell, once made
+  let layerLetters = [];  // and the letter each shows
+  let layerCurrent = false;
+
+  function showText() {
     const rows = [];
     for (let y = 0; y < 25; ++y) {
       let row = '';
       for (let x = 0; x < 80; ++x) row += glyphs[state.cells[2 * (y * 80 + x)]];
       rows.push(row.trimEnd());
     }
-    // Rows of nothing but drawing (blocks, lines, shades) are not announced.
-    const changed = rows.filter((row, y) => row !== spokenRows[y] && /[\p{L}\p{N}]/u.test(row));
+    if (spokenRows.length === 0) {
+      for (let y = 0; y < 25; ++y) screenText.appendChild(document.createElement('div'));
+    }
+    rows.forEach((row, y) => {
+      if (row === spokenRows[y]) return;
+      const line = screenText.children[y];
+      line.textContent = row;
+      line.setAttribute('aria-hidden', /[\p{L}\p{N}]/u.test(row) ? 'false' : 'true');
+    });
     spokenRows = rows;
-    screenText.textContent = rows.join('\n');
-    if (changed.length > 0) liveRegion.textContent = changed.join('\n');
+    layerCurrent = false;
+    if (layerCells.length > 0 && selectedCells() !== null) updateLayer();
   }
 
-  // The names go through the program's own buffer: ccall would take a call made while the program
-  // is suspended in its wait for the start of another asynchronous call.
+  function updateLayer() {
+    if (layerCurrent) return;
+    layerCurrent = true;
+    if (layerCells.length === 0) makeLayer();
+    for (let index = 0; index < 2000; ++index) {
+      const glyph = glyphs[state.cells[2 * index]];
+      const letter = kBlankGlyphs.has(glyph) ? ' ' : glyph;
+      if (layerLetters[index] === letter) continue;
+      layerLetters[index] = letter;
+      layerCells[index].textContent = letter;
+    }
+  }
+
+  function makeLayer() {
+    for (let y = 0; y < 25; ++y) {
+      const row = document.createElement('div');
+      for (let x = 0; x < 80; ++x) layerCells.push(row.appendChild(document.createElement('span')));
+      copyLayer.appendChild(row);
+    }
+  }
+
+  // The cells from the first to the last the selection holds, or null when it holds none of them.
+  function selectedCells() {
+    const selection = document.getSelection();
+    if (!selection || selection.rangeCount === 0 || selection.isCollapsed) return null;
+    const range = selection.getRangeAt(0);
+    if (!copyLayer.contains(range.commonAncestorContainer) && !range.intersectsNode(copyLayer)) return null;
+    const first = cellAt(range.startContainer, range.startOffset, 0);
+    const last = cellAt(range.endContainer, range.endOffset, -1);
+    return last >= first ? [first, last] : null;
+  }
+
+  // The cell a boundary of a range (a node and an offset into it) lies before; `bias` -1 for the cell
+  // it lies after.
+  function cellAt(node, offset, bias) {
+    if (node === copyLayer) return offset * 80 + bias;
+    if (!copyLayer.contains(node)) {
+      // A selection that starts before the layer or ends after it holds all of it on that side.
+      const after = copyLayer.compareDocumentPosition(node) & Node.DOCUMENT_POSITION_FOLLOWING;
+      return after ? 1999 : 0;
+    }
+    const element = node.nodeType === Node.TEXT_NODE ? node.parentElement : node;
+    if (element.parentElement === copyLayer) {  // a row, and an offset among its cells
+      return [...copyLayer.children].indexOf(element) * 80 + offset + bias;
+    }
+    const row = [...copyLayer.children].indexOf(element.parentElement);
+    const index = row * 80 + [...element.parentElement.children].indexOf(element);
+    return offset > 0 ? index + 1 + bias : index + bias;
+  }
+
+  // The selected cells' text as the screen shows it: a line a row, without its trailing blanks.
+  function selectedText() {
+    const cells = selectedCells();
+    if (cells === null) return null;
+    const lines = [];
+    for (let row = Math.floor(cells[0] / 80); row <= Math.floor(cells[1] / 80); ++row) {
+      let line = '';
+      for (let index = Math.max(cells[0], row * 80); index <= Math.min(cells[1], row * 80 + 79); ++index) {
+        const glyph = glyphs[state.cells[2 * index]];
+        line += kBlankGlyphs.has(glyph) ? ' ' : glyph;
+      }
+      lines.push(line.trimEnd());
+    }
+    return lines.join('\n');
+  }
+
+  function copyEvent(event) {
+    const text = selectedText();
+    if (text === null) return;
+    event.clipboardData.setData('text/plain', text);
+    event.preventDefault();
+  }
+
+  function clearSelection() {
+    if (selectedCells() !== null) document.getSelection().removeAllRanges();
+  }
+
+  // ---- Keys. The names go through the program's own buffer: ccall would take a call made while the
+  // program is suspended in its wait for the start of another asynchronous call.
   const encoder = new TextEncoder();
   function typeKey(key, code, modifiers) {
     const names = encoder.encode(key + '\0' + code + '\0');
@@ -374,7 +594,10 @@
     if (at === 0) return false;
     Module.HEAPU8.set(names, at);
     const taken = Module._hintview_key(at, at + encoder.encode(key).length + 1, modifiers) === 1;
-    if (taken) afterKeystroke = true;
+    if (taken) {
+      afterKeystroke = true;
+      clearSelection();
+    }
     return taken;
   }
 
@@ -384,13 +607,25 @@
   }
 
   // Every keydown goes to the program's mapping; what it takes is kept from the browser, the rest
-  // (reload, close, zoom, the developer tools) is the browser's.
+  // (reload, close, zoom, the developer tools) is the browser's. Ctrl+C copies while screen text is
+  // selected, and is the break key otherwise.
   function keyEvent(event) {
-    keydownTaken = !event.isComposing && typeKey(event.key, event.code, modifiersOf(event));
-    if (keydownTaken) {
-      event.preventDefault();
-      event.stopPropagation();
-    }
+    takenKey = null;
+    if (event.isComposing) return;
+    const copying = event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === 'c';
+    if (copying && selectedCells() !== null) return;
+    if (!typeKey(event.key, event.code, modifiersOf(event))) return;
+    takenKey = event.key;
+    event.preventDefault();
+    event.stopPropagation();
+  }
+
+  // Whether an input event brings the text of the keystroke `key` (its own, which a browser that
+  // brings it anyway after a taken keydown, as an automated one does, must not type twice).
+  function belongsTo(event, key) {
+    if (key === 'Enter') return event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph';
+    if (key === 'Backspace') return event.inputType === 'deleteContentBackward';
+    return event.data === key;
   }
 
   // A phone's keyboard sends "Unidentified" keydowns and brings its text by input events instead; so
@@ -398,13 +633,10 @@
   function inputEvent(event) {
     const textarea = event.target;
     if (event.isComposing) return;
-    // The text of a keystroke the program took already; a browser that brings it anyway (an
-    // automated one does) must not type it twice.
-    if (keydownTaken) {
-      keydownTaken = false;
-      textarea.value = '';
-      return;
-    }
+    const own = takenKey !== null && belongsTo(event, takenKey);
+    takenKey = null;
+    textarea.value = '';
+    if (own) return;
     if (event.inputType === 'deleteContentBackward') {
       typeKey('Backspace', 'Backspace', 0);
     } else if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') {
@@ -412,12 +644,37 @@
     } else if (typeof event.data === 'string') {
       for (const character of event.data) typeKey(character, '', 0);
     }
-    textarea.value = '';
   }
 
   function compositionEnd(event) {
     for (const character of event.data || '') typeKey(character, '', 0);
     event.target.value = '';
+  }
+
+  // The page's own keys: a tap types the key as its keydown would, and takes the focus from nothing,
+  // so that the phone's keyboard stays closed unless the player opened it (the last button).
+  function makeTouchKeys() {
+    const button = (name, label, action) => {
+      const element = document.createElement('button');
+      element.type = 'button';
+      element.textContent = label;
+      element.setAttribute('aria-label', name);
+      element.addEventListener('click', action);
+      touchPanel.appendChild(element);
+    };
+    for (const [name, key, code, modifiers, label] of kTouchKeys) {
+      button(name, label, () => typeKey(key, code, modifiers));
+    }
+    button('Keyboard', 'Kbd', () => keyboard.focus());
+    const keepFocus = (event) => event.preventDefault();
+    touchPanel.addEventListener('pointerdown', keepFocus);
+    touchPanel.addEventListener('mousedown', keepFocus);
+  }
+
+  // A click on the screen gives the keys' field the focus, unless it made a selection to copy; on a
+  // touch device a tap does not, as the field would bring up the phone's keyboard.
+  function screenClick() {
+    if (!touchLayout && selectedCells() === null) keyboard.focus();
   }
 
   function setBlinkTimer(blinking) {
@@ -438,14 +695,53 @@
     state.ended = false;
     state.exitStatus = null;
     endedLine.hidden = true;
-    if (onLoad) afterNextFrame(() => keyboard.focus());
-    else keyboard.focus();
+    if (!onLoad) fit();
+    if (!touchLayout) {
+      if (onLoad) afterNextFrame(() => keyboard.focus());
+      else keyboard.focus();
+    }
     Module.ccall('hintview_run', null, [], [], {async: true});
   }
 
   function hasBlinkingCells(cells) {
     for (let at = 1; at < 4000; at += 2) if (cells[at] >= 0x80) return true;
     return false;
+  }
+
+  // One audio context for the page, made at the first bell; a page that cannot sound goes on silent.
+  let audio = null;
+  let bellTone = null;  // the tone of the last bell, until it ends
+  function endTone(tone) {
+    tone.onended = null;
+    try {
+      tone.stop();
+    } catch (error) {
+      // Stopped already.
+    }
+    tone.disconnect();
+    if (bellTone === tone) bellTone = null;
+  }
+
+  function ringBell() {
+    try {
+      if (audio === null) audio = new AudioContext();
+      if (audio.state === 'suspended') audio.resume().catch(() => {});
+      const tone = audio.createOscillator();
+      const volume = audio.createGain();
+      tone.type = 'square';
+      tone.frequency.value = 800;
+      volume.gain.value = 0.05;
+      tone.connect(volume).connect(audio.destination);
+      // A tone that cannot play (a suspended or failed audio device) never ends by itself: the next
+      // bell ends it, so that bells never pile up.
+      if (bellTone !== null) endTone(bellTone);
+      bellTone = tone;
+      tone.onended = () => endTone(tone);
+      tone.start();
+      tone.stop(audio.currentTime + 0.15);
+    } catch (error) {
+      // A page without sound still runs.
+    }
   }
 
   // What the program calls (web_platform.cpp).
@@ -471,28 +767,14 @@
       if (wakeProgram !== null) wakeProgram();
       wakeProgram = null;
     },
-    bell() {
-      try {
-        const audio = new AudioContext();
-        const tone = audio.createOscillator();
-        const volume = audio.createGain();
-        tone.type = 'square';
-        tone.frequency.value = 800;
-        volume.gain.value = 0.05;
-        tone.connect(volume).connect(audio.destination);
-        tone.onended = () => audio.close();
-        tone.start();
-        tone.stop(audio.currentTime + 0.15);
-      } catch (error) {
-        // A page without sound still runs.
-      }
-    },
+    bell: ringBell,
     ended(status) {
       setBlinkTimer(false);
       state.ended = true;
       state.exitStatus = status;
       state.waiting = false;
       endedLine.hidden = false;
+      fit();  // the cursor goes, and the line of the end takes the key help's place
       againButton.focus();
       checkSettled();
     },
@@ -543,6 +825,13 @@
     },
   };
 
+  // A canvas whose drawing was lost (a reset of the graphics processor, a canvas past the browser's
+  // limits) is drawn again whole once it is back, in its font, which the loss forgot.
+  function contextRestored() {
+    context = canvas.getContext('2d', {alpha: false});
+    redrawWhole();
+  }
+
   // The cells fitted to the window and the font measured once the program is there; nothing is drawn
   // before its first screen.
   function openDisplay() {
@@ -554,13 +843,17 @@
     glyphs = Array.from(Module.HEAPU32.subarray(table, table + 256), (code) => String.fromCodePoint(code));
     // Keys are taken wherever the focus is, so that none typed before the field has the focus is lost.
     window.addEventListener('keydown', keyEvent);
+    window.addEventListener('keyup', () => { takenKey = null; });
     keyboard.addEventListener('input', inputEvent);
     keyboard.addEventListener('compositionend', compositionEnd);
-    // A tap focuses the hidden text field, which brings up a phone's keyboard.
-    screenElement.addEventListener('pointerdown', () => keyboard.focus());
-    screenElement.addEventListener('click', () => keyboard.focus());
+    document.addEventListener('copy', copyEvent);
+    screenElement.addEventListener('click', screenClick);
+    screenElement.addEventListener('pointerdown', updateLayer, {capture: true});
     againButton.addEventListener('click', () => window.hintview.restart());
+    canvas.addEventListener('contextrestored', contextRestored);
+    makeTouchKeys();
     window.addEventListener('resize', fit);
+    for (const query of ['(any-pointer: coarse)', '(any-pointer: fine)']) matchMedia(query).addEventListener('change', fit);
   }
 
   window.Module = {

@@ -1,9 +1,11 @@
 // The page as a player meets it, opened from file://: it asks no other address for anything; it has
 // a title, a language and a visible line naming the keys; a screen reader finds the screen's text; the
-// screen takes the focus on load and again on a click, and on a phone a tap brings up the keyboard,
-// whose text reaches the program; the screen fits the window at a whole number of pixels a cell and
+// screen takes the focus on load and again on a click, and on a phone a button brings up the
+// keyboard, whose text reaches the program; the screen fits the window at a whole number of pixels a cell and
 // fits it again on a resize without the program seeing it; the cursor shows only while a line is
-// typed; after the end the last screen stays and a line below it starts the program again.
+// typed; after the end the last screen stays, without a cursor, and a line below it starts the
+// program again; text that comes as input right after a taken keystroke is typed; every bell rings
+// in one audio context and none is left sounding.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Browser } from './lib/chromium.mjs';
@@ -24,6 +26,22 @@ async function click(page, x, y) {
   for (const type of ['mousePressed', 'mouseReleased']) {
     await page.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
   }
+}
+
+async function tap(page, point) {
+  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// The middle of the visible button named `name`, or null.
+function buttonCentre(page, name) {
+  return page.evaluate(`(() => {
+    const button = [...document.querySelectorAll('button')].find((b) => b.checkVisibility()
+      && (b.getAttribute('aria-label') ?? b.textContent) === ${JSON.stringify(name)});
+    if (!button) return null;
+    const r = button.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  })()`);
 }
 
 test('the page asks no other address for anything, through the whole walk', async () => {
@@ -79,21 +97,18 @@ test('the screen takes the focus once shown, and again on a click after losing i
   assert.equal(await page.evaluate(focused), true, 'focused after a click on the screen');
 });
 
-test('on a phone a tap on the screen brings up the keyboard, and its typed text reaches the program', async () => {
+test('on a phone the keyboard button brings up the keyboard, and its typed text reaches the program', async () => {
   const page = await openViewer(browser);
   await page.send('Emulation.setDeviceMetricsOverride', { width: 412, height: 915, deviceScaleFactor: 2, mobile: true });
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   await toMenu(page);
   await page.evaluate('document.activeElement.blur()');
-  const box = await screenBox(page);
-  const point = { x: box.left + box.width / 2, y: box.top + box.height / 2 };
-  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
-  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await tap(page, await buttonCentre(page, 'Keyboard'));
   const editable = await page.evaluate(`(() => {
     const e = document.activeElement;
     return e.tagName === 'TEXTAREA' || (e.tagName === 'INPUT' && e.type === 'text') || e.isContentEditable;
   })()`);
-  assert.equal(editable, true, 'a tap focuses a field that takes text, so the phone shows its keyboard');
+  assert.equal(editable, true, 'the button focuses a field that takes text, so the phone shows its keyboard');
   // A phone's keyboard names no key: its keydown is "Unidentified" and the text comes as input.
   await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Unidentified', windowsVirtualKeyCode: 229 });
   await page.send('Input.insertText', { text: '7' });
@@ -167,4 +182,79 @@ test('after the end the last screen stays and the line below it starts the progr
   const restarted = await page.settled();
   assert.deepEqual([restarted.ended, restarted.cells], [false, title.cells], 'the program starts afresh');
   assert.deepEqual((await page.pressAndSettle('Enter')).cells, pictureCells('brisel.bsv'), 'and takes keys');
+});
+
+// The prompt's row at the menu after `events` (Input.dispatchKeyEvent and Input.insertText calls).
+async function typedAtMenu(events) {
+  const page = await openViewer(browser);
+  await toMenu(page);
+  for (const [method, params] of events) await page.send(method, params);
+  const screen = await page.settled();
+  await page.close();
+  return screenText(screen.cells)[screen.cursorRow - 1];
+}
+
+test('text that comes as input after a keystroke the page took is typed; the keystroke\'s own text is not typed twice', async () => {
+  const down = (key, text) => ['Input.dispatchKeyEvent', { type: text ? 'keyDown' : 'rawKeyDown', key, code: `Digit${key}`,
+    windowsVirtualKeyCode: key.charCodeAt(0), text, unmodifiedText: text }];
+  const up = (key) => ['Input.dispatchKeyEvent', { type: 'keyUp', key, code: `Digit${key}`, windowsVirtualKeyCode: key.charCodeAt(0) }];
+  const insert = (text) => ['Input.insertText', { text }];
+  for (const [name, events, expected] of [
+    ['a keystroke, then a phone keyboard\'s text', [down('3', '3'), up('3'), insert('1')], /selection: 31$/],
+    ['text while the key is still down', [down('3', '3'), insert('1'), up('3')], /selection: 31$/],
+    ['the keystroke\'s own text brought as input', [down('3'), insert('3'), up('3')], /selection: 3$/],
+  ]) {
+    assert.match(await typedAtMenu(events), expected, name);
+  }
+});
+
+test('after the end no cursor is drawn', async () => {
+  const page = await openViewer(browser);
+  for (const key of ['Enter', 'Enter', 'Enter', 'X', 'Enter']) await page.pressAndSettle(key);
+  assert.equal((await page.screen()).ended, true);
+  await page.drawn();
+  const { rows } = await page.display();
+  assert.deepEqual(rows.flatMap((row, y) => row.flatMap((cell, x) => (cell.cursor ? [[y + 1, x + 1]] : []))), []);
+});
+
+// An audio context that counts its kind's contexts and its tones not ended; `playing` false for a
+// device that never plays (its clock stands still and no tone ever ends by itself).
+function countingAudio(playing) {
+  return `(() => {
+    const Real = window.AudioContext;
+    window.audioCounts = { contexts: 0, open: 0, tones: 0 };
+    const counts = window.audioCounts;
+    window.AudioContext = class extends Real {
+      constructor(...args) { super(...args); ++counts.contexts; ++counts.open; if (!${playing}) this.suspend(); }
+      close() { --counts.open; return super.close(); }
+      resume() { return ${playing} ? super.resume() : Promise.reject(new Error('the audio device failed')); }
+      createOscillator() {
+        const tone = super.createOscillator();
+        let live = false;
+        const end = () => { if (live) { live = false; --counts.tones; } };
+        const start = tone.start.bind(tone), stop = tone.stop.bind(tone);
+        tone.start = (...a) => { live = true; ++counts.tones; return start(...a); };
+        tone.stop = (...a) => { if (a.length === 0) end(); return stop(...a); };
+        tone.addEventListener('ended', end);
+        return tone;
+      }
+    };
+  })()`;
+}
+
+test('the bell uses one audio context, and bells that cannot sound do not pile up', async () => {
+  for (const playing of [true, false]) {
+    const page = await browser.newPage();
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: countingAudio(playing) });
+    await page.open(pageUrl());
+    await page.settled();
+    await toMenu(page);
+    await page.pressAndSettle('Ctrl+g');
+    assert.equal(await page.evaluate('window.audioCounts.contexts'), 1, `playing ${playing}: Ctrl+G rings through the program`);
+    await page.evaluate('for (let i = 0; i < 1000; ++i) window.Module.hintviewPage.bell()');
+    const counts = await page.evaluate('window.audioCounts');
+    assert.deepEqual([counts.contexts, counts.open], [1, 1], `playing ${playing}: one context for 1,001 bells`);
+    assert.ok(counts.tones <= 1, `playing ${playing}: ${counts.tones} tones left sounding`);
+    await page.close();
+  }
 });

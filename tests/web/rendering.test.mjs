@@ -3,14 +3,16 @@
 // palette's colours, blinking where bit 7 says so (read from the display's record, display()); and its
 // blocks, shades and box drawing are drawn exactly, in the palette's very colours, joined at the cells'
 // edges, at a whole number of pixels a cell, and blinking cells show and hide their glyphs in turn (read
-// from screenshots' pixels).
+// from screenshots' pixels); and each glyph in each attribute is drawn alike in every cell, at
+// fractional device scales and under a phone's text rendering (read from the canvas's pixels).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Browser } from './lib/chromium.mjs';
-import { buildPageWithPictures, openViewer, places, screenBox } from './lib/viewer_page.mjs';
+import { buildPageWithPictures, openViewer, pageUrl, places, screenBox } from './lib/viewer_page.mjs';
+import { cellFaults } from './lib/canvas_cells.mjs';
 import { cellPixels, readPng } from './lib/png.mjs';
 
 // The PC's sixteen colours, by palette number.
@@ -19,10 +21,11 @@ const kPalette = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00a
 
 // Every byte as a character on the first 256 cells and again in later rounds, each round pairing the
 // characters with the attributes shifted on, so that all 256 attributes (16 foregrounds on 8
-// backgrounds, with and without blink) appear in every round but the last.
+// backgrounds, with and without blink) appear in every round but the last; the last (the eighth,
+// 208 cells) pairs them as the first does, so that those looks are on the screen twice, elsewhere.
 function chartCells() {
   const cells = [];
-  for (let i = 0; i < 2000; ++i) cells.push(i % 256, (i + 37 * Math.floor(i / 256)) % 256);
+  for (let i = 0; i < 2000; ++i) cells.push(i % 256, (i + 37 * (Math.floor(i / 256) % 7)) % 256);
   return cells;
 }
 
@@ -168,4 +171,16 @@ test('blinking cells show their glyph and hide it in turn, on their background',
     phases.add(phase[0]);
   }
   assert.deepEqual([...phases].sort(), ['hidden', 'shown'], 'both phases seen within 20 s');
+});
+
+test('every glyph in every attribute is drawn alike wherever it is, at fractional scales and under mobile text rendering', async () => {
+  for (const [width, height, deviceScaleFactor, mobile] of [[412, 915, 2.625, true], [1366, 768, 1.5, false], [844, 390, 3, true]]) {
+    const page = await browser.newPage();
+    await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor, mobile });
+    await page.open(pageUrl(chartPage));
+    await page.settled();
+    await page.pressAndSettle('Enter');
+    assert.deepEqual((await cellFaults(page)).slice(0, 10), [], `${width}x${height} at ${deviceScaleFactor}`);
+    await page.close();
+  }
 });

@@ -1,5 +1,6 @@
 // Reads the PNG files Chromium's screenshots give (8 bits per channel, RGB or RGBA, not interlaced)
-// into {width, height, pixel(x, y) -> '#rrggbb'}.
+// into {width, height, pixel(x, y) -> '#rrggbb', rgb(x, y) -> 0xrrggbb, row(x, y, count) -> the bytes
+// of `count` pixels from (x, y)}.
 import { inflateSync } from 'node:zlib';
 
 const kSignature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
@@ -56,6 +57,14 @@ export function readPng(bytes) {
     pixel(x, y) {
       const at = y * width * step + x * step;
       return `#${hex(rows[at])}${hex(rows[at + 1])}${hex(rows[at + 2])}`;
+    },
+    rgb(x, y) {
+      const at = y * width * step + x * step;
+      return (rows[at] << 16) | (rows[at + 1] << 8) | rows[at + 2];
+    },
+    row(x, y, count) {
+      const at = y * width * step + x * step;
+      return rows.subarray(at, at + count * step);
     },
   };
 }
