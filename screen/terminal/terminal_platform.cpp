@@ -64,7 +64,9 @@ class TerminalPlatform final : public Platform {
       if (bellPending_) queueOutput(renderer_.renderBell());
       return;
     }
-    queueOutput(renderer_.render(update, std::exchange(bellPending_, false)));
+    updateBytes_.clear();  // its storage stays, so that an update allocates nothing
+    renderer_.renderInto(updateBytes_, update, std::exchange(bellPending_, false));
+    queueOutput(updateBytes_);
     armEmergencyReset(promptRow());
   }
 
@@ -234,6 +236,7 @@ class TerminalPlatform final : public Platform {
   int noticeRows_ = 0;  // the lines of the notice in view
   int emergencyRow_ = 0;  // the row the emergency reset leaves the cursor on; 0 before it is set
   std::vector<Key> readKeys_;  // the keys of one read, kept so that a key's path allocates nothing
+  std::string updateBytes_;    // the bytes of the last update, kept likewise
   bool presented_ = false;
   ScreenMemory last_{};
   int lastRow_ = 1;

@@ -130,6 +130,11 @@ void TerminalRenderer::invalidate() {
 
 std::string TerminalRenderer::render(const ScreenUpdate& update, bool bell) {
   std::string out;
+  renderInto(out, update, bell);
+  return out;
+}
+
+void TerminalRenderer::renderInto(std::string& out, const ScreenUpdate& update, bool bell) {
   if (!cleared_) {
     prepared_.resetAttributes.appendTo(out);
     prepared_.clearScreen.appendTo(out);
@@ -148,7 +153,6 @@ std::string TerminalRenderer::render(const ScreenUpdate& update, bool bell) {
   for (int row = 0; row < kScreenRows; ++row) drawRow(update, row, out);
   placeCursor(update, out);
   if (bell) prepared_.bell.appendTo(out);
-  return out;
 }
 
 // Moves rows 1 to 24 up by `lines` within a scroll region, as the emulated screen did; the lines

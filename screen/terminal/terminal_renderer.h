@@ -81,6 +81,8 @@ class TerminalRenderer {
 
   // The bytes that bring the terminal to `update`; `bell` rings the terminal's bell after them.
   std::string render(const ScreenUpdate& update, bool bell = false);
+  // The same bytes appended to `out`, whose storage the caller may keep from one update to the next.
+  void renderInto(std::string& out, const ScreenUpdate& update, bool bell = false);
 
   // Forget what the terminal shows; the next render clears the whole terminal and draws every cell.
   void invalidate();
