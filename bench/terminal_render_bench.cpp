@@ -1,5 +1,7 @@
 // The cell-to-terminal update with an xterm's strings, written out so that the figures do not depend
-// on the machine's terminfo: a whole screen drawn afresh, one line changed, one line scrolled in.
+// on the machine's terminfo: a whole screen drawn afresh, one line changed, one line scrolled in, one
+// character typed at a prompt; and a cursor address expanded as the renderer does it and through the
+// terminfo library.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -84,5 +86,51 @@ void BM_RenderScrollOneLine(benchmark::State& state) {
   countBytes(state, bytes);
 }
 BENCHMARK(BM_RenderScrollOneLine);
+
+// A key typed at a prompt: one cell changes and the cursor moves on by one, as most keys do.
+void BM_RenderOneCharacterTyped(benchmark::State& state) {
+  TerminalRenderer renderer(xtermCapabilities(), true);
+  ScreenMemory screens[2] = {textScreen(0), textScreen(0)};
+  constexpr auto kTyped = static_cast<std::size_t>((20 * kScreenColumns + 30) * 2);
+  screens[0][kTyped] = ' ';
+  screens[1][kTyped] = '3';
+  renderer.render({screens[0], 21, 31, true, 0});
+  std::size_t bytes = 0;
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    ++turn;
+    const std::string out = renderer.render({screens[turn % 2], 21, 31 + static_cast<int>(turn % 2), true, 0});
+    bytes += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  countBytes(state, bytes);
+}
+BENCHMARK(BM_RenderOneCharacterTyped);
+
+// Every cell's address in turn, as the renderer expands it (the capability made ready once).
+void BM_CursorAddressPrepared(benchmark::State& state) {
+  const PreparedCapability address(xtermCapabilities().cursorAddress);
+  std::string out;
+  int cell = 0;
+  for (auto _ : state) {
+    out.clear();
+    address.appendTo(out, cell / kScreenColumns, cell % kScreenColumns);
+    cell = (cell + 1) % (kScreenRows * kScreenColumns);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_CursorAddressPrepared);
+
+// The same through the terminfo library, each expansion from the string.
+void BM_CursorAddressThroughLibrary(benchmark::State& state) {
+  const std::string address = xtermCapabilities().cursorAddress;
+  int cell = 0;
+  for (auto _ : state) {
+    const std::string out = expandCapability(address, cell / kScreenColumns, cell % kScreenColumns);
+    cell = (cell + 1) % (kScreenRows * kScreenColumns);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_CursorAddressThroughLibrary);
 
 }  // namespace

@@ -54,11 +54,17 @@ std::vector<std::string> sizeNoticeLines(int rows, int columns) {
 }
 
 int shellPromptRow(const ScreenMemory& cells, int cursorRow, int cursorColumn) {
+  // Looked for from the bottom up, since it is asked after every update: the first row that shows
+  // anything ends the search.
   int lowestShown = 0;
-  for (int cell = 0; cell < kScreenRows * kScreenColumns; ++cell) {
-    const auto at = static_cast<std::size_t>(cell * 2);
-    const bool shows = cp437Glyph(cells[at]) != U' ' || (cells[at + 1] & 0x70) != 0;
-    if (shows) lowestShown = cell / kScreenColumns + 1;
+  for (int row = kScreenRows; row >= 1 && lowestShown == 0; --row) {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const auto at = static_cast<std::size_t>(((row - 1) * kScreenColumns + column) * 2);
+      if (cp437Glyph(cells[at]) != U' ' || (cells[at + 1] & 0x70) != 0) {
+        lowestShown = row;
+        break;
+      }
+    }
   }
   return std::max(lowestShown + 1, cursorColumn == 1 ? cursorRow : cursorRow + 1);
 }

@@ -46,7 +46,7 @@ class TerminalPlatform final : public Platform {
         fallbackRows_(description.rows),
         fallbackColumns_(description.columns) {
     updateSize();
-    session_.setEmergencyReset(renderer_.renderEmergencyRelease(kScreenRows + 1));
+    armEmergencyReset(kScreenRows + 1);
     session_.addUndo([this] { releaseDisplay(); });
   }
   ~TerminalPlatform() override { session_.restore(); }
@@ -64,8 +64,10 @@ class TerminalPlatform final : public Platform {
       if (bellPending_) queueOutput(renderer_.renderBell());
       return;
     }
-    queueOutput(renderer_.render(update, std::exchange(bellPending_, false)));
-    session_.setEmergencyReset(renderer_.renderEmergencyRelease(promptRow()));
+    updateBytes_.clear();  // its storage stays, so that an update allocates nothing
+    renderer_.renderInto(updateBytes_, update, std::exchange(bellPending_, false));
+    queueOutput(updateBytes_);
+    armEmergencyReset(promptRow());
   }
 
   // While the notice stands in for the screen, keys wait unseen and none is handed out.
@@ -138,7 +140,7 @@ class TerminalPlatform final : public Platform {
     const bool inputWaiting = session_.wait(watchInput, timeoutUntil(deadline));
     takePendingSignals();
     if (inputWaiting) readInput();
-    if (escapeWait_.ranOut(Clock::now())) {
+    if (escapeWait_.deadline() && escapeWait_.ranOut(Clock::now())) {
       std::vector<Key> keys;
       decoder_.escapeTimedOut(keys);
       keys_.insert(keys_.end(), keys.begin(), keys.end());
@@ -155,10 +157,13 @@ class TerminalPlatform final : public Platform {
   void readInput() {
     const std::optional<std::string> bytes = session_.readAvailable();
     if (!bytes) throw TerminalSignalled{SIGHUP};  // the terminal is gone, as after a hang-up
-    std::vector<Key> keys;
-    decoder_.feed({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, keys);
-    if (!tooSmall()) keys_.insert(keys_.end(), keys.begin(), keys.end());  // none acts on an unseen screen
-    escapeWait_.afterRead(!bytes->empty(), decoder_.escapePending(), Clock::now());
+    readKeys_.clear();
+    decoder_.feed({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, readKeys_);
+    if (!tooSmall()) keys_.insert(keys_.end(), readKeys_.begin(), readKeys_.end());  // none acts on an unseen screen
+    // The clock is read only where an escape waits for the rest of its sequence.
+    const bool escapePending = decoder_.escapePending();
+    const bool bytesCame = !bytes->empty();
+    escapeWait_.afterRead(bytesCame, escapePending, escapePending && bytesCame ? Clock::now() : Clock::time_point{});
   }
 
   void suspend() {
@@ -179,7 +184,7 @@ class TerminalPlatform final : public Platform {
     renderer_.invalidate();
     if (!presented_) return;
     queueOutput(renderer_.render({last_, lastRow_, lastColumn_, lastCursorVisible_, 0}));
-    session_.setEmergencyReset(renderer_.renderEmergencyRelease(promptRow()));
+    armEmergencyReset(promptRow());
   }
 
   void showNotice() {
@@ -187,7 +192,7 @@ class TerminalPlatform final : public Platform {
     noticeRows_ = static_cast<int>(lines.size());
     queueOutput(renderer_.renderSizeNotice(lines));
     noticeShown_ = true;
-    session_.setEmergencyReset(renderer_.renderEmergencyRelease(noticeRows_ + 1));
+    armEmergencyReset(noticeRows_ + 1);
   }
 
   void updateSize() {
@@ -195,6 +200,15 @@ class TerminalPlatform final : public Platform {
     rows_ = size ? size->first : (fallbackRows_ > 0 ? fallbackRows_ : kScreenRows);
     columns_ = size ? size->second : (fallbackColumns_ > 0 ? fallbackColumns_ : kScreenColumns);
     renderer_.setTerminalSize(rows_, columns_);
+    emergencyRow_ = 0;  // the reset's bytes depend on the terminal's rows
+  }
+
+  // The reset a crash writes, leaving the cursor on `row`; asked for after every update, it is made
+  // again only when the row has moved.
+  void armEmergencyReset(int row) {
+    if (row == emergencyRow_) return;
+    session_.setEmergencyReset(renderer_.renderEmergencyRelease(row));
+    emergencyRow_ = row;
   }
 
   // The row where the shell's prompt comes after the program, below all of the last screen.
@@ -220,6 +234,9 @@ class TerminalPlatform final : public Platform {
   bool bellPending_ = false;
   bool noticeShown_ = false;
   int noticeRows_ = 0;  // the lines of the notice in view
+  int emergencyRow_ = 0;  // the row the emergency reset leaves the cursor on; 0 before it is set
+  std::vector<Key> readKeys_;  // the keys of one read, kept so that a key's path allocates nothing
+  std::string updateBytes_;    // the bytes of the last update, kept likewise
   bool presented_ = false;
   ScreenMemory last_{};
   int lastRow_ = 1;

@@ -2,32 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "screen/cp437.h"
 #include "screen/pc_palette.h"
-#include "screen/terminal/terminfo.h"
 
 namespace {
 
 // Cells the renderer writes again, unchanged, rather than move the cursor over them: a cursor address
 // costs more than a few glyphs.
 constexpr int kLongestRewrite = 3;
-
-std::string withoutPadding(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '<') {
-      const auto close = text.find('>', i);
-      if (close != std::string_view::npos) {
-        i = close;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
 
 // The terminal's character for each VT100 line-drawing letter that its acsc lists; 0 for the rest,
 // and for all of them where the set cannot be entered and left. A control byte is never taken: it
@@ -74,13 +59,33 @@ int ansiColour(int pcColour) {
   return kAnsi[static_cast<std::size_t>(pcColour & 7)];
 }
 
-std::string expandCapability(const std::string& capability, int first, int second) {
-  if (capability.empty()) return {};
-  return withoutPadding(terminfo::expand(capability, first, second));
-}
+TerminalRenderer::PreparedCapabilities::PreparedCapabilities(const TerminalCapabilities& caps)
+    : cursorAddress(caps.cursorAddress),
+      cursorRightMany(caps.cursorRightMany),
+      carriageReturn(caps.carriageReturn),
+      cursorDown(caps.cursorDown),
+      changeScrollRegion(caps.changeScrollRegion),
+      scrollForward(caps.scrollForward),
+      scrollForwardMany(caps.scrollForwardMany),
+      clearScreen(caps.clearScreen),
+      clearToLineEnd(caps.clearToLineEnd),
+      eraseCharacters(caps.eraseCharacters),
+      setForeground(caps.setForeground),
+      setBackground(caps.setBackground),
+      setForegroundPc(caps.setForegroundPc),
+      setBackgroundPc(caps.setBackgroundPc),
+      bold(caps.bold),
+      blink(caps.blink),
+      resetAttributes(caps.resetAttributes),
+      cursorInvisible(caps.cursorInvisible),
+      cursorNormal(caps.cursorNormal),
+      bell(caps.bell),
+      enterAlternate(caps.enterAlternate),
+      exitAlternate(caps.exitAlternate),
+      enableAlternate(caps.enableAlternate) {}
 
 TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, TextEncoding encoding)
-    : caps_(std::move(capabilities)) {
+    : caps_(std::move(capabilities)), prepared_(caps_) {
   const std::array<char, 128> alternates = alternateCharacters(caps_);
   for (int byte = 0; byte < 256; ++byte) {
     Glyph& glyph = glyphs_[static_cast<std::size_t>(byte)];
@@ -88,6 +93,11 @@ TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, TextEncodi
     usesAlternate_ = usesAlternate_ || glyph.alternate;
   }
   invalidate();
+}
+
+TerminalRenderer::Glyph::Glyph(std::string_view text, bool alternateSet) : alternate(alternateSet) {
+  size = static_cast<std::uint8_t>(std::min(text.size(), data.size()));
+  std::copy_n(text.begin(), size, data.begin());
 }
 
 // A Latin-1 letter needs no switch of character set, so it comes before a line-drawing character.
@@ -111,7 +121,7 @@ void TerminalRenderer::setTerminalSize(int rows, int columns) {
 
 void TerminalRenderer::invalidate() {
   cleared_ = false;
-  shadow_.fill(kUnknown);
+  rowKnown_.fill(false);
   forgetCursor();
   attribute_ = kUnknown;
   cursorShown_ = kUnknown;
@@ -120,17 +130,21 @@ void TerminalRenderer::invalidate() {
 
 std::string TerminalRenderer::render(const ScreenUpdate& update, bool bell) {
   std::string out;
+  renderInto(out, update, bell);
+  return out;
+}
+
+void TerminalRenderer::renderInto(std::string& out, const ScreenUpdate& update, bool bell) {
   if (!cleared_) {
-    out += expandCapability(caps_.resetAttributes);
-    out += expandCapability(caps_.clearScreen);
-    if (usesAlternate_) out += expandCapability(caps_.enableAlternate);
+    prepared_.resetAttributes.appendTo(out);
+    prepared_.clearScreen.appendTo(out);
+    if (usesAlternate_) prepared_.enableAlternate.appendTo(out);
     attribute_ = kUnknown;
     alternate_ = kUnknown;
     forgetCursor();
     cleared_ = true;
   }
-  const bool rowsKnown = std::none_of(shadow_.begin(), shadow_.begin() + (kScreenRows - 1) * kScreenColumns,
-                                      [](int cell) { return cell == kUnknown; });
+  const bool rowsKnown = std::all_of(rowKnown_.begin(), rowKnown_.begin() + (kScreenRows - 1), [](bool known) { return known; });
   const bool canScroll =
       !caps_.changeScrollRegion.empty() && (!caps_.scrollForward.empty() || !caps_.scrollForwardMany.empty());
   if (update.scrolledLines >= 1 && update.scrolledLines < kScreenRows - 1 && rowsKnown && canScroll) {
@@ -138,32 +152,31 @@ std::string TerminalRenderer::render(const ScreenUpdate& update, bool bell) {
   }
   for (int row = 0; row < kScreenRows; ++row) drawRow(update, row, out);
   placeCursor(update, out);
-  if (bell) out += expandCapability(caps_.bell);
-  return out;
+  if (bell) prepared_.bell.appendTo(out);
 }
 
 // Moves rows 1 to 24 up by `lines` within a scroll region, as the emulated screen did; the lines
 // scrolled in hold whatever the terminal fills them with, so they count as unknown.
 void TerminalRenderer::scroll(int lines, std::string& out) {
   constexpr int kWindowRows = kScreenRows - 1;
-  out += expandCapability(caps_.changeScrollRegion, 0, kWindowRows - 1);
+  prepared_.changeScrollRegion.appendTo(out, 0, kWindowRows - 1);
   forgetCursor();  // setting the region homes the cursor on many terminals
   moveTo(kWindowRows - 1, 0, out);
   if (lines > 1 && !caps_.scrollForwardMany.empty()) {
-    out += expandCapability(caps_.scrollForwardMany, lines);
+    prepared_.scrollForwardMany.appendTo(out, lines);
   } else {
-    for (int i = 0; i < lines; ++i) out += expandCapability(caps_.scrollForward);
+    for (int i = 0; i < lines; ++i) prepared_.scrollForward.appendTo(out);
   }
   resetScrollRegion(out);
   forgetCursor();
-  const auto rowStart = [](int row) { return row * kScreenColumns; };
+  const auto rowStart = [](int row) { return row * kScreenColumns * 2; };
   std::copy(shadow_.begin() + rowStart(lines), shadow_.begin() + rowStart(kWindowRows), shadow_.begin());
-  std::fill(shadow_.begin() + rowStart(kWindowRows - lines), shadow_.begin() + rowStart(kWindowRows),
-            kUnknown);
+  std::copy(rowKnown_.begin() + lines, rowKnown_.begin() + kWindowRows, rowKnown_.begin());
+  std::fill(rowKnown_.begin() + (kWindowRows - lines), rowKnown_.begin() + kWindowRows, false);
 }
 
 void TerminalRenderer::resetScrollRegion(std::string& out) const {
-  out += expandCapability(caps_.changeScrollRegion, 0, terminalRows_ - 1);
+  prepared_.changeScrollRegion.appendTo(out, 0, terminalRows_ - 1);
 }
 
 void TerminalRenderer::drawRow(const ScreenUpdate& update, int row, std::string& out) {
@@ -171,10 +184,15 @@ void TerminalRenderer::drawRow(const ScreenUpdate& update, int row, std::string&
     const auto at = static_cast<std::size_t>((row * kScreenColumns + column) * 2);
     return std::pair<std::uint8_t, std::uint8_t>{update.cells[at], update.cells[at + 1]};
   };
-  const auto shadowOf = [&](int column) { return shadow_[static_cast<std::size_t>(row * kScreenColumns + column)]; };
+  const auto rowAt = static_cast<std::size_t>(row * kScreenColumns * 2);
+  const std::uint8_t* cells = update.cells.data() + rowAt;
+  const std::uint8_t* shown = shadow_.data() + rowAt;
+  const bool known = rowKnown_[static_cast<std::size_t>(row)];
+  if (known && std::memcmp(cells, shown, kScreenColumns * 2) == 0) return;  // most rows of most updates
   for (int column = 0; column < kScreenColumns; ++column) {
     const auto [character, attribute] = cellAt(column);
-    if (shadowOf(column) == (character | attribute << 8)) continue;
+    const auto at = static_cast<std::size_t>(column * 2);
+    if (known && shown[at] == character && shown[at + 1] == attribute) continue;
     if (const int run = blankRun(update, row, column); run > 0 && eraseBlanks(update, row, column, run, out)) {
       column += run - 1;
       continue;
@@ -187,9 +205,9 @@ void TerminalRenderer::drawRow(const ScreenUpdate& update, int row, std::string&
       std::size_t rewriteBytes = 0;
       for (int between = cursorColumn_; between < column; ++between) {
         sameAttribute = sameAttribute && cellAt(between).second == attribute_;
-        rewriteBytes += glyphs_[cellAt(between).first].bytes.size();
+        rewriteBytes += glyphs_[cellAt(between).first].size;
       }
-      if (sameAttribute && rewriteBytes <= cheapestMove(row, column).size()) {
+      if (sameAttribute && rewriteBytes <= cheapestMove(row, column).length) {
         for (int between = cursorColumn_; between < column; ++between) {
           drawCell(row, between, cellAt(between).first, cellAt(between).second, out);
         }
@@ -197,6 +215,7 @@ void TerminalRenderer::drawRow(const ScreenUpdate& update, int row, std::string&
     }
     drawCell(row, column, character, attribute, out);
   }
+  rowKnown_[static_cast<std::size_t>(row)] = true;  // every cell of it drawn or erased
 }
 
 // The number of blanks of one attribute, one that an erase reproduces, from `column` on; 0 when the
@@ -220,27 +239,28 @@ int TerminalRenderer::blankRun(const ScreenUpdate& update, int row, int column) 
 bool TerminalRenderer::eraseBlanks(const ScreenUpdate& update, int row, int column, int length,
                                    std::string& out) {
   const bool toLineEnd = column + length == kScreenColumns && !caps_.clearToLineEnd.empty();
-  std::string erase;
+  std::size_t eraseLength = 0;
   std::size_t cost = 0;
   if (toLineEnd) {
-    erase = expandCapability(caps_.clearToLineEnd);
-    cost = erase.size();
+    eraseLength = prepared_.clearToLineEnd.length();
+    cost = eraseLength;
   } else if (!caps_.eraseCharacters.empty()) {
-    erase = expandCapability(caps_.eraseCharacters, length);
+    eraseLength = prepared_.eraseCharacters.length(length);
     // The cursor must then get past the erased cells, which writing them would have done.
-    cost = erase.size() + expandCapability(caps_.cursorRightMany.empty() ? caps_.cursorAddress : caps_.cursorRightMany,
-                                           length)
-                              .size();
+    const PreparedCapability& past = caps_.cursorRightMany.empty() ? prepared_.cursorAddress : prepared_.cursorRightMany;
+    cost = eraseLength + past.length(length);
   }
-  if (erase.empty() || cost >= static_cast<std::size_t>(length)) return false;
+  if (eraseLength == 0 || cost >= static_cast<std::size_t>(length)) return false;
   const auto at = static_cast<std::size_t>((row * kScreenColumns + column) * 2);
   moveTo(row, column, out);
   setAttribute(update.cells[at + 1], out);
-  out += erase;
-  for (int cell = column; cell < column + length; ++cell) {
-    const auto index = static_cast<std::size_t>(row * kScreenColumns + cell);
-    shadow_[index] = update.cells[index * 2] | update.cells[index * 2 + 1] << 8;
+  if (toLineEnd) {
+    prepared_.clearToLineEnd.appendTo(out);
+  } else {
+    prepared_.eraseCharacters.appendTo(out, length);
   }
+  std::copy_n(update.cells.begin() + static_cast<std::ptrdiff_t>(at), length * 2,
+              shadow_.begin() + static_cast<std::ptrdiff_t>(at));
   return true;
 }
 
@@ -255,14 +275,16 @@ bool TerminalRenderer::brightAsBold() const { return !caps_.trueColour && caps_.
 
 void TerminalRenderer::drawCell(int row, int column, std::uint8_t character, std::uint8_t attribute,
                                 std::string& out) {
-  shadow_[static_cast<std::size_t>(row * kScreenColumns + column)] = character | attribute << 8;
+  const auto at = static_cast<std::size_t>((row * kScreenColumns + column) * 2);
+  shadow_[at] = character;
+  shadow_[at + 1] = attribute;
   // Where a write into the last cell of the terminal would scroll it, that one cell stays undrawn.
   if (isBottomRightCorner(row, column) && caps_.autoMargins && !caps_.newlineGlitch) return;
   moveTo(row, column, out, true);
   setAttribute(attribute, out);
   const Glyph& glyph = glyphs_[character];
   selectCharacterSet(glyph.alternate, out);
-  out += glyph.bytes;
+  out += glyph.bytes();
   wrapPending_ = false;
   ++cursorColumn_;
   if (cursorColumn_ < terminalColumns_) return;
@@ -279,12 +301,12 @@ void TerminalRenderer::drawCell(int row, int column, std::uint8_t character, std
 
 void TerminalRenderer::selectCharacterSet(bool alternate, std::string& out) {
   if (!usesAlternate_ || alternate_ == static_cast<int>(alternate)) return;
-  out += expandCapability(alternate ? caps_.enterAlternate : caps_.exitAlternate);
+  (alternate ? prepared_.enterAlternate : prepared_.exitAlternate).appendTo(out);
   alternate_ = static_cast<int>(alternate);
 }
 
 std::string TerminalRenderer::leaveAlternate() const {
-  return usesAlternate_ ? expandCapability(caps_.exitAlternate) : std::string();
+  return usesAlternate_ ? prepared_.exitAlternate.expand() : std::string();
 }
 
 void TerminalRenderer::forgetCursor() {
@@ -298,7 +320,7 @@ bool TerminalRenderer::isBottomRightCorner(int row, int column) const {
 
 void TerminalRenderer::moveTo(int row, int column, std::string& out, bool forGlyph) {
   if (cursorRow_ == row && cursorColumn_ == column && (forGlyph || !wrapPending_)) return;
-  out += cheapestMove(row, column);
+  appendMove(cheapestMove(row, column), row, column, out);
   cursorRow_ = row;
   cursorColumn_ = column;
   wrapPending_ = false;
@@ -306,20 +328,36 @@ void TerminalRenderer::moveTo(int row, int column, std::string& out, bool forGly
 
 // The shortest way there: a cursor address, a move to the right along the row, or a carriage return
 // and a line feed to the start of the next row (which cannot scroll, the row being on the terminal).
-std::string TerminalRenderer::cheapestMove(int row, int column) const {
-  std::string best = expandCapability(caps_.cursorAddress, row, column);
+// Only the lengths are worked out here: the bytes of the move chosen are written by appendMove.
+TerminalRenderer::Move TerminalRenderer::cheapestMove(int row, int column) const {
+  Move best{MoveKind::kAddress, prepared_.cursorAddress.length(row, column)};
   if (wrapPending_ || cursorRow_ == kUnknown || cursorColumn_ == kUnknown) return best;
-  const auto consider = [&](std::string move) {
-    if (!move.empty() && move.size() < best.size()) best = std::move(move);
+  const auto consider = [&](MoveKind kind, std::size_t length) {
+    if (length != 0 && length < best.length) best = {kind, length};
   };
   if (row == cursorRow_ && column > cursorColumn_ && !caps_.cursorRightMany.empty()) {
-    consider(expandCapability(caps_.cursorRightMany, column - cursorColumn_));
+    consider(MoveKind::kRight, prepared_.cursorRightMany.length(column - cursorColumn_));
   }
   if (row == cursorRow_ + 1 && column == 0 && row < terminalRows_ && !caps_.carriageReturn.empty() &&
       !caps_.cursorDown.empty()) {
-    consider(expandCapability(caps_.carriageReturn) + expandCapability(caps_.cursorDown));
+    consider(MoveKind::kNextRow, prepared_.carriageReturn.length() + prepared_.cursorDown.length());
   }
   return best;
+}
+
+void TerminalRenderer::appendMove(const Move& move, int row, int column, std::string& out) const {
+  switch (move.kind) {
+    case MoveKind::kAddress:
+      prepared_.cursorAddress.appendTo(out, row, column);
+      return;
+    case MoveKind::kRight:
+      prepared_.cursorRightMany.appendTo(out, column - cursorColumn_);
+      return;
+    case MoveKind::kNextRow:
+      prepared_.carriageReturn.appendTo(out);
+      prepared_.cursorDown.appendTo(out);
+      return;
+  }
 }
 
 void TerminalRenderer::setAttribute(std::uint8_t attribute, std::string& out) {
@@ -331,7 +369,7 @@ void TerminalRenderer::setAttribute(std::uint8_t attribute, std::string& out) {
   const bool reset = attribute_ == kUnknown || (wantsBold(attribute_) && !wantsBold(attribute)) ||
                      (wantsBlink(attribute_) && !wantsBlink(attribute));
   if (reset) {
-    out += expandCapability(caps_.resetAttributes);
+    prepared_.resetAttributes.appendTo(out);
     alternate_ = kUnknown;  // a reset may also leave the alternate character set
   }
   const bool foregroundChanged = reset || (attribute_ & 0x0F) != foreground;
@@ -340,33 +378,34 @@ void TerminalRenderer::setAttribute(std::uint8_t attribute, std::string& out) {
   if (caps_.trueColour) {
     out += trueColourSgr(foregroundChanged ? foreground : -1, backgroundChanged ? background : -1);
   } else if (caps_.colours >= 8 && !caps_.setForeground.empty()) {
-    if (foregroundChanged) out += expandCapability(caps_.setForeground, ansiColour(foreground) + brightStep);
-    if (backgroundChanged) out += expandCapability(caps_.setBackground, ansiColour(background));
+    if (foregroundChanged) prepared_.setForeground.appendTo(out, ansiColour(foreground) + brightStep);
+    if (backgroundChanged) prepared_.setBackground.appendTo(out, ansiColour(background));
   } else if (caps_.colours >= 8 && !caps_.setForegroundPc.empty()) {
-    if (foregroundChanged) out += expandCapability(caps_.setForegroundPc, (foreground & 0x07) + brightStep);
-    if (backgroundChanged) out += expandCapability(caps_.setBackgroundPc, background);
+    if (foregroundChanged) prepared_.setForegroundPc.appendTo(out, (foreground & 0x07) + brightStep);
+    if (backgroundChanged) prepared_.setBackgroundPc.appendTo(out, background);
   }
-  if (wantsBold(attribute) && (reset || !wantsBold(attribute_))) out += expandCapability(caps_.bold);
-  if (wantsBlink(attribute) && (reset || !wantsBlink(attribute_))) out += expandCapability(caps_.blink);
+  if (wantsBold(attribute) && (reset || !wantsBold(attribute_))) prepared_.bold.appendTo(out);
+  if (wantsBlink(attribute) && (reset || !wantsBlink(attribute_))) prepared_.blink.appendTo(out);
   attribute_ = attribute;
 }
 
 void TerminalRenderer::placeCursor(const ScreenUpdate& update, std::string& out) {
   if (update.cursorVisible) {
     moveTo(update.cursorRow - 1, update.cursorColumn - 1, out);
-    if (cursorShown_ != 1) out += expandCapability(caps_.cursorNormal);
+    if (cursorShown_ != 1) prepared_.cursorNormal.appendTo(out);
     cursorShown_ = 1;
   } else if (cursorShown_ != 0) {
-    out += expandCapability(caps_.cursorInvisible);
+    prepared_.cursorInvisible.appendTo(out);
     cursorShown_ = 0;
   }
 }
 
 std::string TerminalRenderer::renderSizeNotice(const std::vector<std::string>& lines) {
   invalidate();
-  std::string out = expandCapability(caps_.resetAttributes) + expandCapability(caps_.clearScreen);
+  std::string out = prepared_.resetAttributes.expand();
+  prepared_.clearScreen.appendTo(out);
   selectCharacterSet(false, out);
-  out += expandCapability(caps_.cursorInvisible);
+  prepared_.cursorInvisible.appendTo(out);
   const int rows = std::min(static_cast<int>(lines.size()), terminalRows_);
   for (int row = 0; row < rows; ++row) {
     std::string line = lines[static_cast<std::size_t>(row)];
@@ -374,31 +413,41 @@ std::string TerminalRenderer::renderSizeNotice(const std::vector<std::string>& l
         caps_.autoMargins && !caps_.newlineGlitch) {
       line.pop_back();  // the terminal's last cell would scroll it
     }
-    out += expandCapability(caps_.cursorAddress, row, 0) + line;
+    prepared_.cursorAddress.appendTo(out, row, 0);
+    out += line;
   }
   cursorShown_ = 0;
   return out;
 }
 
 std::string TerminalRenderer::renderRelease(int row) {
-  std::string out = leaveAlternate() + expandCapability(caps_.resetAttributes);
+  std::string out = leaveAlternate();
+  prepared_.resetAttributes.appendTo(out);
   resetScrollRegion(out);
-  out += cursorToRow(row) + expandCapability(caps_.cursorNormal);
+  out += cursorToRow(row);
+  prepared_.cursorNormal.appendTo(out);
   invalidate();
   return out;
 }
 
 std::string TerminalRenderer::renderEmergencyRelease(int row) const {
-  return leaveAlternate() + expandCapability(caps_.resetAttributes) + cursorToRow(row) +
-         expandCapability(caps_.cursorNormal);
+  std::string out = leaveAlternate();
+  prepared_.resetAttributes.appendTo(out);
+  out += cursorToRow(row);
+  prepared_.cursorNormal.appendTo(out);
+  return out;
 }
 
 // Column 1 of `row`; a row below the terminal's last scrolls it up to make room.
 std::string TerminalRenderer::cursorToRow(int row) const {
   const int target = std::min(row, terminalRows_);
-  std::string out = expandCapability(caps_.cursorAddress, target - 1, 0);
+  std::string out = prepared_.cursorAddress.expand(target - 1, 0);
   for (int below = target; below < row; ++below) {
-    out += caps_.scrollForward.empty() ? std::string("\n") : expandCapability(caps_.scrollForward);
+    if (caps_.scrollForward.empty()) {
+      out += '\n';
+    } else {
+      prepared_.scrollForward.appendTo(out);
+    }
   }
   return out;
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "screen/platform.h"
+#include "screen/terminal/prepared_capability.h"
 
 // Terminfo's strings for what the renderer does, in terminfo's own notation (parameters as %p1%d,
 // padding as $<n>); an empty string is a capability the terminal lacks.
@@ -68,9 +69,6 @@ TextEncoding encodingOfCodeset(std::string_view codeset);
 // The colour number that the terminal gives to PC colour 0 to 7 in the ANSI order.
 int ansiColour(int pcColour);
 
-// `capability` with its parameters put in and its padding taken out.
-std::string expandCapability(const std::string& capability, int first = 0, int second = 0);
-
 class TerminalRenderer {
  public:
   TerminalRenderer(TerminalCapabilities capabilities, TextEncoding encoding);
@@ -83,6 +81,8 @@ class TerminalRenderer {
 
   // The bytes that bring the terminal to `update`; `bell` rings the terminal's bell after them.
   std::string render(const ScreenUpdate& update, bool bell = false);
+  // The same bytes appended to `out`, whose storage the caller may keep from one update to the next.
+  void renderInto(std::string& out, const ScreenUpdate& update, bool bell = false);
 
   // Forget what the terminal shows; the next render clears the whole terminal and draws every cell.
   void invalidate();
@@ -97,7 +97,7 @@ class TerminalRenderer {
   std::string renderRelease(int row);
 
   // The terminal's bell alone.
-  std::string renderBell() const { return expandCapability(caps_.bell); }
+  std::string renderBell() const { return prepared_.bell.expand(); }
 
   // The same for a fatal signal, prepared in advance, when nothing can be built any more: it leaves the
   // scroll region alone, which is only ever set within one write, and forgets nothing.
@@ -111,7 +111,13 @@ class TerminalRenderer {
   bool erasesAlike(std::uint8_t attribute) const;
   void drawCell(int row, int column, std::uint8_t character, std::uint8_t attribute, std::string& out);
   void moveTo(int row, int column, std::string& out, bool forGlyph = false);
-  std::string cheapestMove(int row, int column) const;
+  enum class MoveKind { kAddress, kRight, kNextRow };
+  struct Move {
+    MoveKind kind;
+    std::size_t length;
+  };
+  Move cheapestMove(int row, int column) const;
+  void appendMove(const Move& move, int row, int column, std::string& out) const;
   void setAttribute(std::uint8_t attribute, std::string& out);
   void placeCursor(const ScreenUpdate& update, std::string& out);
   void forgetCursor();
@@ -125,21 +131,40 @@ class TerminalRenderer {
   static constexpr int kUnknown = -1;
   static constexpr int kCells = kScreenRows * kScreenColumns;
 
-  // A glyph's bytes, and whether they are meant for the alternate character set.
+  // A glyph's bytes (at most three: every glyph lies in the Basic Multilingual Plane), and whether
+  // they are meant for the alternate character set; held in place, so that the table of all 256 takes
+  // two kilobytes, not ten with a string each.
   struct Glyph {
-    std::string bytes;
+    Glyph() = default;
+    Glyph(std::string_view text, bool alternateSet);
+    std::string_view bytes() const { return {data.data(), size}; }
+    std::array<char, 3> data{};
+    std::uint8_t size = 0;
     bool alternate = false;
   };
 
   static Glyph glyphFor(std::uint8_t character, TextEncoding encoding, const std::array<char, 128>& alternates);
 
+  // The strings of caps_, each made ready once for the expansions of every update.
+  struct PreparedCapabilities {
+    explicit PreparedCapabilities(const TerminalCapabilities& caps);
+    PreparedCapability cursorAddress, cursorRightMany, carriageReturn, cursorDown, changeScrollRegion,
+        scrollForward, scrollForwardMany, clearScreen, clearToLineEnd, eraseCharacters, setForeground,
+        setBackground, setForegroundPc, setBackgroundPc, bold, blink, resetAttributes, cursorInvisible,
+        cursorNormal, bell, enterAlternate, exitAlternate, enableAlternate;
+  };
+
   TerminalCapabilities caps_;
+  PreparedCapabilities prepared_;
   std::array<Glyph, 256> glyphs_;
   bool usesAlternate_ = false;  // some glyph goes through the alternate character set
   int terminalRows_ = kScreenRows;
   int terminalColumns_ = kScreenColumns;
   bool cleared_ = false;              // the whole terminal was cleared since it was forgotten
-  std::array<int, kCells> shadow_{};  // character | attribute << 8, or kUnknown
+  // The cells as the terminal shows them, laid out as the screen's, where their row is known: rows are
+  // only ever forgotten whole, and an unknown row is drawn whole.
+  std::array<std::uint8_t, kCells * 2> shadow_{};
+  std::array<bool, kScreenRows> rowKnown_{};
   int cursorRow_ = kUnknown;          // 0-based position of the terminal's cursor
   int cursorColumn_ = kUnknown;
   bool wrapPending_ = false;             // the cursor is where the next glyph goes, not where it shows

@@ -801,6 +801,25 @@ TEST(ShellPromptRow, BelowEverythingShownAndNotAboveTheCursor) {
   }
 }
 
+// The platform keeps one buffer for every update: what is appended to it must be what render gives,
+// whatever the buffer held before, update after update.
+TEST(TerminalRenderer, RenderIntoAppendsWhatRenderGives) {
+  TerminalRenderer alone(xtermCapabilities(), true);
+  TerminalRenderer into(xtermCapabilities(), true);
+  ScreenMemory memory = filled(' ', 0x07);
+  std::string buffer = "held before";
+  for (int step = 0; step < 4; ++step) {
+    SCOPED_TRACE(step);
+    put(memory, 3 + step, 5, "step \xB0\xC4 text", static_cast<std::uint8_t>(0x1E + step));
+    const ScreenUpdate update{memory, 10 + step, 2, step % 2 == 0, 0};
+    const std::string expected = alone.render(update, step == 3);
+    const std::string before = buffer;
+    into.renderInto(buffer, update, step == 3);
+    EXPECT_EQ(buffer, before + expected);
+    buffer.clear();
+  }
+}
+
 TEST(ExpandCapability, ParametersGoInAndPaddingComesOut) {
   EXPECT_EQ(expandCapability("\x1b[%i%p1%d;%p2%dH", 4, 9), "\x1b[5;10H");
   EXPECT_EQ(expandCapability("\x1b[?5h$<100/>\x1b[?5l"), "\x1b[?5h\x1b[?5l");
