@@ -555,8 +555,8 @@ TEST(TerminalRenderer, FullRowsFollowOneAnotherWithoutMoves) {
 TerminalCapabilities consoleLikeCapabilities() {
   TerminalCapabilities caps = xtermCapabilities();
   caps.alternateCharacters = "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
-  caps.enterAlternate = "\x0e";
-  caps.exitAlternate = "\x0f";
+  caps.enterAlternate = std::string(1, '\x0e');  // one character: see HINTVIEW_WERROR
+  caps.exitAlternate = std::string(1, '\x0f');
   caps.enableAlternate = "\x1b)0";
   return caps;
 }
