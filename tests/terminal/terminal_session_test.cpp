@@ -85,16 +85,23 @@ TEST(TerminalSession, OnlyOneLivesAtATime) {
   EXPECT_NO_THROW(TerminalSession(input.read, output.write)) << "once the first is gone another may be made";
 }
 
-// The signal the sleep below raises before it sleeps.
+// The signal the sleep below raises before it sleeps, and whether the sleep then had anything to wake
+// it at once. The sleep only looks (a zero timeout), so that a sleep nothing would wake is seen as
+// such rather than waited out.
 int gRaisedBeforeSleep = 0;
+bool gWakeWaitedAtSleep = false;
 
-int raiseThenSleep(pollfd* watched, nfds_t count, const timespec* timeout, const sigset_t* mask) {
+int raiseThenLook(pollfd* watched, nfds_t count, const timespec*, const sigset_t* mask) {
   raise(gRaisedBeforeSleep);
-  return ppoll(watched, count, timeout, mask);
+  const timespec now{};
+  const int ready = ppoll(watched, count, &now, mask);
+  gWakeWaitedAtSleep = ready > 0;
+  return ready;
 }
 
 // Each signal the session handles, delivered after wait() has looked for notes and before it sleeps:
-// the handler's byte in the wake-up pipe must end the sleep at once, not the next key or the timeout.
+// the handler's byte in the wake-up pipe must be there for the sleep to end on at once, not the next
+// key or the timeout.
 TEST(TerminalSession, ASignalJustBeforeTheSleepStillEndsIt) {
   const struct {
     const char* name;
@@ -112,12 +119,12 @@ TEST(TerminalSession, ASignalJustBeforeTheSleepStillEndsIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Pipe input, output;  // no key ever comes
-    TerminalSession session(input.read, output.write, &raiseThenSleep);
+    TerminalSession session(input.read, output.write, &raiseThenLook);
     session.takeSignals();
     gRaisedBeforeSleep = c.signal;
-    const auto started = Clock::now();
+    gWakeWaitedAtSleep = false;
     EXPECT_FALSE(session.wait(true, kGuard)) << "no input waits";
-    EXPECT_LT(Clock::now() - started, kGuard) << "the sleep lasted until its guard: the signal did not wake it";
+    EXPECT_TRUE(gWakeWaitedAtSleep) << "nothing would have woken the sleep: the signal wrote no wake-up";
     EXPECT_TRUE(c.noted(session.noted()));
   }
 }
