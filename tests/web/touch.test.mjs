@@ -1,11 +1,11 @@
 // The page on a touch device: keys of its own beside or below the screen, never over it, each a button
-// named by its key, a tap typing it as its keydown would without bringing up the phone's keyboard; the
-// whole walk done with taps; in portrait a line suggests turning the phone, once, off the screen. On a
-// desktop none of it shows.
+// named by its key; in portrait a line suggests turning the phone, once, off the screen. On a desktop
+// none of it shows. The walk with taps alone, and that no tap brings up the phone's keyboard, are in
+// taps.test.mjs.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Browser } from './lib/chromium.mjs';
-import { pageUrl, pictureCells, screenText } from './lib/viewer_page.mjs';
+import { pageUrl } from './lib/viewer_page.mjs';
 
 let browser;
 before(async () => { browser = await Browser.launch(); });
@@ -42,16 +42,6 @@ function screenBoxOf(page) {
 
 function overlaps(a, b) { return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom; }
 
-async function tapButton(page, name) {
-  const { boxes } = await buttons(page);
-  const box = boxes.find((b) => b.name === name);
-  assert.ok(box, `a visible button "${name}"`);
-  const point = { x: (box.left + box.right) / 2, y: (box.top + box.bottom) / 2 };
-  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
-  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  return page.settled();
-}
-
 for (const [width, height] of [[390, 844], [844, 390], [820, 1180]]) {
   test(`${width}x${height}: a button for each key, named by it, inside the window and off the screen`, async () => {
     const page = await openPhone(width, height, width === 820 ? 2 : 3);
@@ -66,30 +56,6 @@ for (const [width, height] of [[390, 844], [844, 390], [820, 1180]]) {
     await page.close();
   });
 }
-
-test('the whole walk with taps alone, and the phone\'s keyboard stays closed', async () => {
-  const page = await openPhone(390, 844);
-  assert.deepEqual((await tapButton(page, 'Enter')).cells, pictureCells('brisel.bsv'), 'a tap ends the title');
-  assert.deepEqual((await tapButton(page, 'Enter')).cells, pictureCells('velmard.bsv'), 'and the first picture');
-  const menu = await tapButton(page, 'Esc');
-  assert.ok(screenText(menu.cells).includes('Please enter selection:'), 'the menu');
-  await tapButton(page, '3');
-  await tapButton(page, '1');
-  let screen = await tapButton(page, 'Backspace');
-  assert.match(screenText(screen.cells)[screen.cursorRow - 1], /selection: 3$/, 'Backspace takes back the 1');
-  screen = await tapButton(page, 'Enter');
-  assert.ok(screenText(screen.cells).some((row) => row.includes('Your selection:')), 'a chapter');
-  for (const key of ['H', 'Enter', 'N', 'Enter', 'P', 'Enter', 'C', 'Enter', 'X']) screen = await tapButton(page, key);
-  const focused = await page.evaluate('document.activeElement.tagName');
-  assert.notEqual(focused, 'TEXTAREA', 'no tap gave the text field the focus');
-  screen = await tapButton(page, 'Enter');
-  assert.equal(screen.ended, true, 'X ends the program');
-  const title = await tapButton(page, 'Start again');
-  assert.equal(title.ended, false, 'a tap starts it again');
-  assert.ok(screenText(title.cells).some((row) => row.includes('Quorvel Service')), 'at its title');
-  assert.equal((await tapButton(page, 'Ctrl+C')).ended, true, 'the break key ends it');
-  assert.deepEqual(page.errors, []);
-});
 
 test('in portrait a line suggests turning the phone, off the screen and only until it was turned', async () => {
   const page = await openPhone(390, 844);
