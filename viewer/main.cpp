@@ -16,6 +16,9 @@
 
 namespace {
 
+// The name the program gives itself in every sentence on standard error, the terminal layer's too.
+constexpr const char* kProgramName = "hintview";
+
 constexpr int kStatusBadArgument = 2;
 
 std::string usage() {
@@ -70,14 +73,14 @@ void explainFileFailure(const std::string& fileName, int failure) {
     sentence += "; start the viewer with ./run in its source folder, or with the installed hintview command, "
                 "which finds its pictures";
   }
-  std::fprintf(stderr, "hintview: %s.\n", sentence.c_str());
+  std::fprintf(stderr, "%s: %s.\n", kProgramName, sentence.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   TerminalOptions options;
-  options.programName = "hintview";
+  options.programName = kProgramName;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "-h" || argument == "--help") {
@@ -90,7 +93,8 @@ int main(int argc, char** argv) {
     }
     if (argument != "-u") {
       const char* what = argument.starts_with('-') ? "unknown option" : "unexpected argument";
-      std::fprintf(stderr, "hintview: %s '%s'; try 'hintview --help'\n", what, printable(argument).c_str());
+      std::fprintf(stderr, "%s: %s '%s'; try '%s --help'\n", kProgramName, what, printable(argument).c_str(),
+                   kProgramName);
       return kStatusBadArgument;
     }
     options.forceUtf8 = true;
