@@ -3,11 +3,12 @@
 // - the title screen shown, against a static HTML page of the same 80x25 text and colours from the same
 //   disk, in alternating rounds in one run: from the navigation's start to the page's first contentful
 //   paint, Chromium's time for the frame that first shows text or a drawn canvas. For the viewer it
-//   counts only if that paint came after the program waited on its title screen, so that the frame
-//   showed the title. Also, as in earlier runs, the start of the first animation frame after the
-//   program waited (the page) or after the static page's content was parsed, which comes before the
-//   static page's layout is painted but after the viewer has drawn its canvas; and, for the page, when
-//   its document was parsed and when the program waited;
+//   counts only if that paint came after the page drew its first screen (the page's mark
+//   hintview-first-screen) and that screen is the one the program then waits on, its title, so that
+//   the frame showed the title. Also the start of the first animation frame after the page drew its
+//   first screen or after the static page's content was parsed, which comes before the static page's
+//   layout is painted; and, for the page, when its document was parsed, when it drew its first
+//   screen and when the program waited on its title;
 // - a key to its settled screen: from the keydown event's time stamp to the program's next wait seen
 //   by the page, and to the next animation frame after it, over the keys of a fixed session;
 // - the script events, script time and pending timers while waiting at the menu.
@@ -71,23 +72,36 @@ function staticPage(screen, glyph) {
 }
 
 // Marks, before any script of the page runs, when the drawn screen reached its first animation frame:
-// for the viewer the frame after the program waits on its title screen, for the static page the frame
-// after its content is parsed.
+// for the viewer the frame after the page drew its first screen (its mark hintview-first-screen),
+// for the static page the frame after its content is parsed. For the viewer it also marks when the
+// program first waited on its title screen, and the title's cells then.
 function drawnProbe(viewer) {
   return `(() => {
     const frame = () => requestAnimationFrame(() => { window.__drawn = performance.now(); });
     if (!${viewer}) return document.addEventListener('DOMContentLoaded', frame);
+    new PerformanceObserver((list, observer) => {
+      const mark = list.getEntries().find((entry) => entry.name === 'hintview-first-screen');
+      if (!mark) return;
+      observer.disconnect();
+      window.__firstScreen = mark.startTime;
+      frame();
+    }).observe({ type: 'mark', buffered: true });
     let hook, watched = false;
     const watch = (value) => {
       if (watched || !value) return;
       watched = true;
-      value.settled().then(() => { window.__settled = performance.now(); frame(); });
+      value.settled().then(() => { window.__settled = performance.now(); });
     };
     Object.defineProperty(window, 'hintview', { configurable: true,
       get: () => hook, set: (value) => { hook = value; watch(value); } });
     document.addEventListener('DOMContentLoaded', () => watch(window.hintview));
   })();`;
 }
+
+// In the viewer's page, whether the screen the program waits on first is the first screen the page
+// drew before the program ran (true for the static page).
+const kSameTitle = `(!document.getElementById('first-screen') || JSON.parse(document.getElementById('first-screen')
+  .textContent).cells.every((byte, i) => byte === window.hintview.screen().cells[i]))`;
 
 // Marks each keydown's time stamp, the program's next wait after it, and the frame after that.
 const kKeyProbe = `(() => {
@@ -127,8 +141,10 @@ async function drawnTime(browser, bench, url, viewer) {
   const times = await page.evaluate(`new Promise((resolve) => {
     // The paint's entry is there once the frame has been shown.
     const paint = () => performance.getEntriesByName('first-contentful-paint')[0];
-    const check = () => (window.__drawn === undefined || !paint() ? requestAnimationFrame(check) : resolve({
-      shown: paint().startTime, drawn: window.__drawn, settled: window.__settled,
+    const done = () => window.__drawn !== undefined && paint() && (!${viewer} || window.__settled !== undefined);
+    const check = () => (!done() ? requestAnimationFrame(check) : resolve({
+      shown: paint().startTime, drawn: window.__drawn, settled: window.__settled, firstScreen: window.__firstScreen,
+      sameTitle: ${kSameTitle},
       parsed: performance.getEntriesByType('navigation')[0].domContentLoadedEventStart,
       marks: Object.fromEntries(performance.getEntriesByType('mark')
         .filter((m) => m.name.startsWith('hintview-')).map((m) => [m.name, m.startTime])) }));
@@ -189,7 +205,7 @@ async function chromiumFigures(browser, bench, { pageUrl, staticUrl, rounds }) {
   const drawnRatio = median(drawn(pageTimes)) / median(drawn(staticTimes));
   const shown = (times) => times.map((t) => t.shown);
   const shownRatio = median(shown(pageTimes)) / median(shown(staticTimes));
-  const titleFirst = pageTimes.filter((t) => t.shown >= t.settled).length;
+  const titleFirst = pageTimes.filter((t) => t.shown >= t.firstScreen && t.sameTitle).length;
   const at = ` (${bench.name})`;
   const goals = [
     [`title screen shown <= 1.0x the static page, in the first contentful paint of every round${at}`,
@@ -204,9 +220,9 @@ async function chromiumFigures(browser, bench, { pageUrl, staticUrl, rounds }) {
   const rows = [
     `| **${bench.name}** | | | |`,
     `| title screen shown (first contentful paint), median of ${rounds} | ${ms(median(shown(pageTimes)))} | ${ms(median(shown(staticTimes)))} | ${shownRatio.toFixed(2)} |`,
-    `| rounds whose first contentful paint came after the program waited on its title | ${titleFirst} of ${rounds} | | |`,
+    `| rounds whose first contentful paint came after the page drew its first screen, the program's title | ${titleFirst} of ${rounds} | | |`,
     `| the first animation frame after that, median | ${ms(median(drawn(pageTimes)))} | ${ms(median(drawn(staticTimes)))} | ${drawnRatio.toFixed(2)} |`,
-    `| of which the document parsed / the program waiting on its title | ${ms(median(pageTimes.map((t) => t.parsed)))} / ${ms(median(pageTimes.map((t) => t.settled)))} | ${ms(median(staticTimes.map((t) => t.parsed)))} | |`,
+    `| the document parsed / the first screen drawn / the program waiting on its title | ${ms(median(pageTimes.map((t) => t.parsed)))} / ${ms(median(pageTimes.map((t) => t.firstScreen)))} / ${ms(median(pageTimes.map((t) => t.settled)))} | ${ms(median(staticTimes.map((t) => t.parsed)))} | |`,
     ...(markNames.length ? [`| the page's own marks | ${markTimes.join(', ')} | | |`] : []),
     `| key to settled screen, median / max (${keys.length} keys) | ${ms(median(toSettled))} / ${ms(Math.max(...toSettled))} | | |`,
     `| the first key of a page, median / max (${firstKeys.length} pages) | ${ms(median(firstKeys))} / ${ms(Math.max(...firstKeys))} | | |`,
@@ -220,6 +236,7 @@ async function chromiumFigures(browser, bench, { pageUrl, staticUrl, rounds }) {
     title_shown_ratio: shownRatio.toFixed(3), title_first_paint_rounds: titleFirst,
     title_drawn_ms: median(drawn(pageTimes)).toFixed(2), static_drawn_ms: median(drawn(staticTimes)).toFixed(2),
     title_parsed_ms: median(pageTimes.map((t) => t.parsed)).toFixed(2),
+    title_first_screen_ms: median(pageTimes.map((t) => t.firstScreen)).toFixed(2),
     title_waiting_ms: median(pageTimes.map((t) => t.settled)).toFixed(2),
     static_parsed_ms: median(staticTimes.map((t) => t.parsed)).toFixed(2),
     ...Object.fromEntries(markNames.map((name) => [`mark_${name.replace(/\W/g, '_')}_ms`,
@@ -305,8 +322,10 @@ async function engineFigures(title, prefix, launch, { page: pagePath, rounds, ou
       await page.open(url);
       const times = await page.evaluate(`new Promise((resolve) => {
         const paint = () => performance.getEntriesByName('first-contentful-paint')[0];
-        const check = () => (window.__drawn === undefined || !paint() ? requestAnimationFrame(check)
-          : resolve({ shown: paint().startTime, drawn: window.__drawn, settled: window.__settled ?? null }));
+        const done = () => window.__drawn !== undefined && paint() && (!${viewer} || window.__settled !== undefined);
+        const check = () => (!done() ? requestAnimationFrame(check)
+          : resolve({ shown: paint().startTime, drawn: window.__drawn, firstScreen: window.__firstScreen ?? null,
+            sameTitle: ${kSameTitle} }));
         check();
       })`);
       await page.close();
@@ -344,13 +363,13 @@ async function engineFigures(title, prefix, launch, { page: pagePath, rounds, ou
 
     const shown = (times) => median(times.map((t) => t.shown));
     const drawn = (times) => median(times.map((t) => t.drawn));
-    const titleFirst = pageTimes.filter((t) => t.settled !== null && t.shown >= t.settled).length;
+    const titleFirst = pageTimes.filter((t) => t.firstScreen !== null && t.shown >= t.firstScreen && t.sameTitle).length;
     const toSettled = keys.map((k) => k.settled - k.down), toFrame = keys.map((k) => k.frame - k.down);
     console.log(`\n${title}\n`);
     console.log(`| | hintview page | static page | ratio |`);
     console.log(`| --- | --- | --- | --- |`);
     console.log(`| title screen shown (first contentful paint), median of ${rounds} | ${ms(shown(pageTimes))} | ${ms(shown(staticTimes))} | ${(shown(pageTimes) / shown(staticTimes)).toFixed(2)} |`);
-    console.log(`| rounds whose first contentful paint came after the program waited on its title | ${titleFirst} of ${rounds} | | |`);
+    console.log(`| rounds whose first contentful paint came after the page drew its first screen, the program's title | ${titleFirst} of ${rounds} | | |`);
     console.log(`| the first animation frame after that, median | ${ms(drawn(pageTimes))} | ${ms(drawn(staticTimes))} | ${(drawn(pageTimes) / drawn(staticTimes)).toFixed(2)} |`);
     console.log(`| key to settled screen, median / max (${keys.length} keys) | ${ms(median(toSettled))} / ${ms(Math.max(...toSettled))} | | |`);
     console.log(`| key to the next frame after it, median / max | ${ms(median(toFrame))} / ${ms(Math.max(...toFrame))} | | |`);

@@ -21,5 +21,5 @@ if (wasm.length < 8 || wasm.readUInt32BE(0) !== 0x0061736d || block < 0) {
 }
 const [start, end] = [found.index + 1 + kPrefix.length, found.index + found[0].length - 1];
 const blockEnd = block + kBlock.length - '</script>'.length;
-// The block comes before the scripts, so the literal's place is after it.
+// The block comes before the runtime's script, so the literal's place is after it.
 writeFileSync(path, page.slice(0, blockEnd) + found[1] + page.slice(blockEnd, start) + page.slice(end), 'latin1');

@@ -60,8 +60,10 @@
   let glyphs = [];             // the character of every byte, as the screen's code page has it
   let touchLayout = false;     // the page shows its own keys
 
+  // Settled: the program waits (or has ended) with its screen drawn and no key of the page's start
+  // still to be typed.
   function settledNow() {
-    return (state.waiting || state.ended) && !drawPending;
+    return (state.waiting || state.ended) && !drawPending && earlyKeys === null;
   }
 
   function checkSettled() {
@@ -677,7 +679,16 @@
   // ---- Keys. The names go through the program's own buffer: ccall would take a call made while the
   // program is suspended in its wait for the start of another asynchronous call.
   const encoder = new TextEncoder();
+  // Keys that come while the first screen is shown and the program is not running yet, typed once it
+  // runs. Nothing is kept from the browser meanwhile: the focus is on no field of the page yet, so that
+  // a key's default is the browser's own (a reload, a shortcut), which the program's mapping would
+  // leave to it anyway.
+  let earlyKeys = [];
   function typeKey(key, code, modifiers) {
+    if (earlyKeys !== null) {
+      earlyKeys.push([key, code, modifiers]);
+      return false;
+    }
     const names = encoder.encode(key + '\0' + code + '\0');
     const at = Module._hintview_key_names(names.length);
     if (at === 0) return false;
@@ -790,6 +801,12 @@
       else keyboard.focus();
     }
     Module.ccall('hintview_run', null, [], [], {async: true});
+    if (earlyKeys !== null) {
+      const keys = earlyKeys;
+      earlyKeys = null;
+      for (const [key, code, modifiers] of keys) typeKey(key, code, modifiers);
+      checkSettled();
+    }
   }
 
   function hasBlinkingCells(cells) {
@@ -919,18 +936,23 @@
     redrawWhole();
   }
 
-  // The cells fitted to the window and the font measured once the program is there; nothing is drawn
-  // before its first screen.
-  function openDisplay() {
-    context = canvas.getContext('2d', {alpha: false});
-    fit();
-    const palette = Module._hintview_palette() >> 2;
-    colours = Array.from(Module.HEAPU32.subarray(palette, palette + 16),
-                         (rgb) => '#' + rgb.toString(16).padStart(6, '0'));
-    const table = Module._hintview_glyphs() >> 2;
-    glyphs = Array.from(Module.HEAPU32.subarray(table, table + 256), (code) => String.fromCodePoint(code));
+  // The first screen, drawn as the page is read: the screen the program presents first, with its
+  // palette and glyphs, as the build took them from the program (tools/first_screen). The program,
+  // once compiled, starts from the same screen, so that the page's first frame shows it and nothing
+  // changes when the program takes over. Keys are taken from now on, wherever the focus is, so that
+  // none typed before the program runs is lost.
+  function showFirstScreen() {
+    const first = JSON.parse(document.getElementById('first-screen').textContent);
+    colours = first.palette;
+    glyphs = first.glyphs.map((code) => String.fromCodePoint(code));
     glyphKinds = Uint8Array.from(glyphs, kindOf);
-    // Keys are taken wherever the focus is, so that none typed before the field has the focus is lost.
+    Object.assign(state, {cells: Uint8Array.from(first.cells), cursorRow: first.cursorRow,
+                          cursorColumn: first.cursorColumn, cursorVisible: first.cursorVisible});
+    context = canvas.getContext('2d', {alpha: false});
+    makeTouchKeys();
+    fit();
+    document.documentElement.classList.add('started');
+    performance.mark('hintview-first-screen');
     window.addEventListener('keydown', keyEvent);
     window.addEventListener('keyup', () => { takenKey = null; });
     keyboard.addEventListener('input', inputEvent);
@@ -940,15 +962,33 @@
     screenElement.addEventListener('pointerdown', updateLayer, {capture: true});
     againButton.addEventListener('click', () => window.hintview.restart());
     canvas.addEventListener('contextrestored', contextRestored);
-    makeTouchKeys();
     window.addEventListener('resize', fit);
     for (const query of ['(any-pointer: coarse)', '(any-pointer: fine)']) matchMedia(query).addEventListener('change', fit);
+    afterNextFrame(showText);
   }
+  showFirstScreen();
+
+  // The program's runtime (the template of the page's end) starts once the frame that shows the
+  // first screen has been drawn and the page has been read, so that neither the rest of the page nor
+  // the program's start holds that frame back. A hidden tab draws no frames: there it starts at once.
+  const firstScreenShown = new Promise((resolve) => {
+    if (document.visibilityState === 'hidden') resolve();
+    else afterNextFrame(resolve);
+  });
+  const pageRead = new Promise((resolve) => {
+    if (document.readyState !== 'loading') resolve();
+    else document.addEventListener('DOMContentLoaded', resolve, {once: true});
+  });
+  Promise.all([firstScreenShown, pageRead]).then(() => {
+    const runtime = document.createElement('script');
+    runtime.text = document.getElementById('runtime').content.querySelector('script').text;
+    document.body.appendChild(runtime);
+  });
 
   window.Module = {
     hintviewPage: page,
-    // The program's WebAssembly is in the page as base64 (web/move_wasm.mjs), compiled at once: the
-    // program then draws its first screen before the page is first shown.
+    // The program's WebAssembly is in the page as base64 (web/move_wasm.mjs), compiled aside: keys
+    // typed meanwhile wait for the program.
     instantiateWasm(imports, receive) {
       const text = document.getElementById('program').text;
       let bytes;
@@ -959,24 +999,12 @@
         bytes = new Uint8Array(binary.length);
         for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
       }
-      let module;
-      try {
-        module = new WebAssembly.Module(bytes);
-      } catch (error) {
-        // A browser that compiles only so much at once on the page's own thread: compiled aside.
-        if (!(error instanceof RangeError)) throw error;
-        WebAssembly.instantiate(bytes, imports)
-          .then((result) => receive(result.instance, result.module), (reason) => Module.onAbort(reason));
-        return {};
-      }
-      const instance = new WebAssembly.Instance(module, imports);
-      receive(instance, module);
-      return instance.exports;
+      WebAssembly.instantiate(bytes, imports)
+        .then((result) => receive(result.instance, result.module), (reason) => Module.onAbort(reason));
+      return {};
     },
     postRun: [() => {
       performance.mark('hintview-runtime-ready');
-      openDisplay();
-      performance.mark('hintview-terminal-open');
       startRun({onLoad: true});
     }],
     print: (text) => console.log(text),

@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -11,8 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "screen/cp437.h"
-#include "screen/pc_palette.h"
 #include "screen/web/browser_keys.h"
 
 namespace {
@@ -140,29 +137,5 @@ EMSCRIPTEN_KEEPALIVE void hintview_run() {
   }
   pageEnded(status);
   activePlatform = nullptr;
-}
-
-// The PC palette (pc_palette.h) as 0xRRGGBB, the form the page reads.
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* hintview_palette() {
-  static const std::array<std::uint32_t, 16> palette = [] {
-    std::array<std::uint32_t, 16> rgb{};
-    for (std::size_t i = 0; i < rgb.size(); ++i) {
-      const PcColour& colour = kPcPalette[i];
-      rgb[i] = (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
-    }
-    return rgb;
-  }();
-  return palette.data();
-}
-
-// The Unicode glyph of every character byte, by byte: the page draws and reads out the cells with
-// the screen's own code page 437.
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* hintview_glyphs() {
-  static const std::array<std::uint32_t, 256> glyphs = [] {
-    std::array<std::uint32_t, 256> table{};
-    for (int byte = 0; byte < 256; ++byte) table[byte] = cp437Glyph(static_cast<std::uint8_t>(byte));
-    return table;
-  }();
-  return glyphs.data();
 }
 }

@@ -1,0 +1,79 @@
+// The page before its program runs: it draws the program's first screen as soon as it is read, the
+// program then starts from that same screen without a pixel of the canvas changing, and keys typed
+// before the program runs reach it once it does, none lost and none twice.
+//
+// The program is held back by a preload that keeps the page's WebAssembly from being compiled until
+// the test lets it go, so that "before the program runs" lasts as long as the test needs.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { Browser } from './lib/chromium.mjs';
+import { openViewer, pageUrl, screenBox, screenText } from './lib/viewer_page.mjs';
+
+let browser;
+before(async () => { browser = await Browser.launch(); });
+after(async () => { await browser?.close(); });
+
+const kHoldProgram = `(() => {
+  const instantiate = WebAssembly.instantiate;
+  let letGo;
+  const released = new Promise((resolve) => { letGo = resolve; });
+  window.__letProgramGo = () => letGo();
+  WebAssembly.instantiate = (...args) => released.then(() => instantiate.apply(WebAssembly, args));
+})();`;
+
+// A tab with the page open and its first screen shown, its program held back.
+async function openHeld() {
+  const page = await browser.newPage();
+  await page.addPreload(kHoldProgram);
+  await page.open(pageUrl());
+  await page.drawn();
+  return page;
+}
+
+const firstScreen = (page) => page.evaluate(`JSON.parse(document.getElementById('first-screen').textContent)`);
+
+async function canvasPixels(page) {
+  const box = await screenBox(page);
+  return page.screenshot({ x: box.left, y: box.top, width: box.width, height: box.height, scale: 1 });
+}
+
+test('before the program runs the page shows the program\'s first screen, and the program takes over without a pixel changing', async () => {
+  const page = await openHeld();
+  const first = await firstScreen(page);
+  const held = await page.screen();
+  assert.equal(held.waiting, false, 'the program is held back');
+  const shownCells = (await page.display()).rows.flat();
+  const before = await canvasPixels(page);
+
+  await page.evaluate('window.__letProgramGo()');
+  const title = await page.settled();
+  assert.deepEqual(first.cells, title.cells, 'the first screen of the page is the one the program waits on');
+  assert.deepEqual([first.cursorRow, first.cursorColumn, first.cursorVisible],
+    [title.cursorRow, title.cursorColumn, title.cursorVisible]);
+  assert.deepEqual((await page.display()).rows.flat(), shownCells, 'the display drew the same cells before');
+  await page.drawn();
+  assert.ok((await canvasPixels(page)).equals(before), 'the canvas shows the same pixels once the program runs');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('keys typed before the program runs reach it once it runs, in order, none twice', async () => {
+  // What two Enters typed one right after the other do on a running page.
+  const reference = await openViewer(browser);
+  await reference.press('Enter');
+  await reference.press('Enter');
+  await reference.settled();
+  const expected = await reference.pressAndSettle('3');  // a key more: both Enters were taken
+  await reference.close();
+
+  const page = await openHeld();
+  for (const key of ['Enter', 'Enter', '3']) await page.press(key);
+  assert.equal((await page.screen()).waiting, false, 'the program is still held back');
+  await page.evaluate('window.__letProgramGo()');
+  const reached = await page.settled();
+  assert.deepEqual(screenText(reached.cells), screenText(expected.cells));
+  assert.deepEqual(reached.cells, expected.cells);
+  assert.notDeepEqual(reached.cells, (await firstScreen(page)).cells, 'the keys moved the program on');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});

@@ -1,0 +1,89 @@
+// Writes, as JSON, what the web page draws before its WebAssembly is running: the screen the viewer
+// presents first and its cursor, found by running the viewer on the in-memory platform with the
+// page's pictures until it first waits for a key, and the palette and glyph table every screen is
+// drawn with. The page draws this screen at once and the program, once compiled, starts from the same
+// screen, so that the title is in the page's first frame.
+//
+//   first_screen PICTURES_DIR OUTPUT.json
+//
+// Written: {"cells": [byte, attribute, ...4000], "cursorRow": r, "cursorColumn": c,
+//           "cursorVisible": b, "palette": ["#rrggbb" x16], "glyphs": [code point x256]}
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "screen/cp437.h"
+#include "screen/memory_platform.h"
+#include "screen/pc_palette.h"
+#include "screen/run_program.h"
+#include "viewer/program.h"
+
+namespace {
+
+void holdPictures(MemoryPlatform& platform, const std::filesystem::path& folder) {
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    platform.holdFile(entry.path().filename().string(),
+                      {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+  }
+}
+
+std::string json(const MemoryPlatform& platform) {
+  std::ostringstream out;
+  out << "{\"cells\": [";
+  const ScreenMemory& cells = platform.lastPresented();
+  for (std::size_t i = 0; i < cells.size(); ++i) out << (i ? "," : "") << int{cells[i]};
+  out << "], \"cursorRow\": " << platform.lastCursorRow() << ", \"cursorColumn\": " << platform.lastCursorColumn()
+      << ", \"cursorVisible\": " << (platform.lastCursorVisible() ? "true" : "false") << ", \"palette\": [";
+  for (std::size_t i = 0; i < kPcPalette.size(); ++i) {
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%02x%02x%02x", kPcPalette[i].red, kPcPalette[i].green,
+                  kPcPalette[i].blue);
+    out << (i ? ",\"" : "\"") << colour << '"';
+  }
+  out << "], \"glyphs\": [";
+  for (int byte = 0; byte < 256; ++byte) {
+    out << (byte ? "," : "") << static_cast<unsigned long>(cp437Glyph(static_cast<std::uint8_t>(byte)));
+  }
+  out << "]}\n";
+  return out.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "Usage: first_screen PICTURES_DIR OUTPUT.json\n";
+    return 2;
+  }
+  MemoryPlatform platform;
+  try {
+    holdPictures(platform, argv[1]);
+  } catch (const std::filesystem::filesystem_error& error) {
+    std::cerr << "first_screen: the pictures' folder could not be read: " << error.what() << "\n";
+    return 1;
+  }
+  try {
+    runProgram(platform, runViewer);
+    std::cerr << "first_screen: the viewer ended before it waited for a key.\n";
+    return 1;
+  } catch (const ScriptExhausted&) {
+    // The viewer waits for its first key: the screen it waits on is the first screen.
+  }
+  if (platform.presents() == 0) {
+    std::cerr << "first_screen: the viewer waited for a key before it showed a screen.\n";
+    return 1;
+  }
+  std::ofstream out(argv[2], std::ios::binary);
+  out << json(platform);
+  if (!out.flush()) {
+    std::cerr << "first_screen: " << argv[2] << " could not be written.\n";
+    return 1;
+  }
+  return 0;
+}
