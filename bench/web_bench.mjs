@@ -103,17 +103,20 @@ function drawnProbe(viewer) {
 const kSameTitle = `(!document.getElementById('first-screen') || JSON.parse(document.getElementById('first-screen')
   .textContent).cells.every((byte, i) => byte === window.hintview.screen().cells[i]))`;
 
-// Marks each keydown's time stamp, the program's next wait after it, and the frame after that.
+// Marks each keydown's time stamp, the program's next wait after it, and the frame after that. The
+// wait is asked for from a listener on the window's bubbling phase, added as the keydown starts, which
+// runs once the page's own listener has handed the key to the program and the program has taken it:
+// the page is then settled only once the program waits again with the new screen drawn.
 const kKeyProbe = `(() => {
   window.__keys = [];
   window.addEventListener('keydown', (event) => {
     if (['Control', 'Shift', 'Alt', 'Meta'].includes(event.key)) return;
     const entry = { down: event.timeStamp };
     window.__keys.push(entry);
-    setTimeout(() => window.hintview.settled().then(() => {
+    window.addEventListener('keydown', () => window.hintview.settled().then(() => {
       entry.settled = performance.now();
       requestAnimationFrame(() => { entry.frame = performance.now(); });
-    }), 0);
+    }), { once: true });
   }, true);
 })();`;
 

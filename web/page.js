@@ -104,6 +104,8 @@
   // The rectangles of each glyph drawn as rectangles (x, y, width, height from the cell's corner, one
   // after the other), for the cell size, made when first needed.
   let glyphRectangles = [];
+  // Where each letter starts in its cell, to centre it, for the cell size: measured once a letter.
+  const letterOffsets = new Map();
 
   function kindOf(glyph) {
     if (kBlankGlyphs.has(glyph)) return kBlank;
@@ -149,6 +151,7 @@
 
   function forgetTiles() {
     glyphRectangles = [];
+    letterOffsets.clear();
     tiles.sheets = [];
     tiles.places.fill(-1);
     tiles.count = 0;
@@ -280,7 +283,9 @@
     } else if (kBoxArms[glyph]) {
       drawBox(target, kBoxArms[glyph], left, top);
     } else {
-      target.fillText(glyph, left + (width - target.measureText(glyph).width) / 2, top + cell.baseline);
+      let offset = letterOffsets.get(glyph);
+      if (offset === undefined) letterOffsets.set(glyph, offset = (width - target.measureText(glyph).width) / 2);
+      target.fillText(glyph, left + offset, top + cell.baseline);
     }
   }
 
@@ -398,8 +403,17 @@
 
   function fit() {
     const root = document.documentElement;
-    lastView = {width: root.clientWidth, height: root.clientHeight};
+    lastView = {width: root.clientWidth, height: root.clientHeight, ratio: window.devicePixelRatio || 1};
     layOut(lastView);
+  }
+
+  // A resize that leaves the window as it was (as the first frame's, which the page was fitted to
+  // already) costs no layout of its own.
+  function resized() {
+    const root = document.documentElement;
+    const ratio = window.devicePixelRatio || 1;
+    if (lastView === null || root.clientWidth !== lastView.width || root.clientHeight !== lastView.height ||
+        ratio !== lastView.ratio) fit();
   }
 
   function layOut(view) {
@@ -510,18 +524,19 @@
     };
   })();
 
-  // What the program presents after a keystroke is drawn in a task of its own right after the
-  // keystroke's: a keystroke's task that leaves the page's rendering untouched lets the browser run
-  // the tasks queued behind it before its next frame, and the several presents of one keystroke cost
-  // one drawing. Other presents (the first screen, a timed one) are drawn at once. The program counts
+  // What the program presents after a keystroke is drawn once the program has done with the
+  // keystroke and waits again, in a microtask queued at its first present: the several presents of one
+  // keystroke cost one drawing, and that drawing is done in the keystroke's own task, so that the
+  // frame after it shows the new screen. Other presents (the first screen, a timed one) are drawn at
+  // once. The program counts
   // as settled once its screen is drawn. A screen reader is told the screen's text once that screen
   // has been shown, so that neither the drawing nor the frame that shows it waits for the text's
   // layout.
-  let drawPosted = false;
+  let drawQueued = false;
   let endToShow = false;  // the program has ended since the last drawing
-  let afterKeystroke = false;  // a keystroke reached the program since the last drawing task
-  function drawTask() {
-    drawPosted = false;
+  let afterKeystroke = false;  // a keystroke reached the program since the last drawing
+  function drawQueuedScreen() {
+    drawQueued = false;
     afterKeystroke = false;
     drawNow();
   }
@@ -529,9 +544,9 @@
     drawPending = true;
     if (!afterKeystroke) {
       drawNow();
-    } else if (!drawPosted) {
-      drawPosted = true;
-      postTask(drawTask);
+    } else if (!drawQueued) {
+      drawQueued = true;
+      queueMicrotask(drawQueuedScreen);
     }
   }
 
@@ -962,7 +977,7 @@
     screenElement.addEventListener('pointerdown', updateLayer, {capture: true});
     againButton.addEventListener('click', () => window.hintview.restart());
     canvas.addEventListener('contextrestored', contextRestored);
-    window.addEventListener('resize', fit);
+    window.addEventListener('resize', resized);
     for (const query of ['(any-pointer: coarse)', '(any-pointer: fine)']) matchMedia(query).addEventListener('change', fit);
     afterNextFrame(showText);
   }
