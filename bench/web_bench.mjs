@@ -5,7 +5,10 @@
 //   paint, Chromium's time for the frame that first shows text or a drawn canvas. For the viewer it
 //   counts only if that paint came after the page drew its first screen (the page's mark
 //   hintview-first-screen) and that screen is the one the program then waits on, its title, so that
-//   the frame showed the title. Also the start of the first animation frame after the page drew its
+//   the frame showed the title. A static page's first contentful paint may come while it is still
+//   being read and show only its first rows; the paint that first shows all of its text is reported
+//   beside it (Chromium's element timing of its last letter), against the viewer's first contentful
+//   paint, which shows the whole screen. Also the start of the first animation frame after the page drew its
 //   first screen or after the static page's content was parsed, which comes before the static page's
 //   layout is painted; and, for the page, when its document was parsed, when it drew its first
 //   screen and when the program waited on its title;
@@ -52,16 +55,24 @@ function options() {
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value) => `${value.toFixed(2)} ms`;
 
-// A static page of the same screen: one preformatted block of spans, coloured as the cells are.
+// A static page of the same screen: one preformatted block of spans, coloured as the cells are. Its
+// last cell that is not blank carries an element timing mark ("whole"), whose paint is the first that
+// shows all of the page's text: a first contentful paint may come while the page is still being read
+// and show only its first rows.
 function staticPage(screen, glyph) {
+  const chars = Array.from({ length: 2000 }, (_, i) => glyph(screen.cells[2 * i]));
+  const last = chars.findLastIndex((char) => char.trim() !== '');
   const rows = [];
   for (let row = 0; row < 25; ++row) {
     let html = '';
     for (let column = 0; column < 80; ++column) {
       const at = (row * 80 + column) * 2;
-      const [byte, attribute] = [screen.cells[at], screen.cells[at + 1]];
-      const char = glyph(byte).replace('&', '&amp;').replace('<', '&lt;');
-      html += `<span style="color:${kPalette[attribute & 15]};background:${kPalette[(attribute >> 4) & 7]}">${char}</span>`;
+      const attribute = screen.cells[at + 1];
+      const char = chars[row * 80 + column].replace('&', '&amp;').replace('<', '&lt;');
+      // Chromium times the text of an inline block, not of a span in a line.
+      const mark = row * 80 + column === last ? ' elementtiming="whole"' : '';
+      const block = mark ? 'display:inline-block;' : '';
+      html += `<span${mark} style="${block}color:${kPalette[attribute & 15]};background:${kPalette[(attribute >> 4) & 7]}">${char}</span>`;
     }
     rows.push(html);
   }
@@ -78,7 +89,13 @@ function staticPage(screen, glyph) {
 function drawnProbe(viewer) {
   return `(() => {
     const frame = () => requestAnimationFrame(() => { window.__drawn = performance.now(); });
-    if (!${viewer}) return document.addEventListener('DOMContentLoaded', frame);
+    if (!${viewer}) {
+      new PerformanceObserver((list) => {
+        const whole = list.getEntries().find((entry) => entry.identifier === 'whole');
+        if (whole) window.__whole = whole.renderTime;
+      }).observe({ type: 'element', buffered: true });
+      return document.addEventListener('DOMContentLoaded', frame);
+    }
     new PerformanceObserver((list, observer) => {
       const mark = list.getEntries().find((entry) => entry.name === 'hintview-first-screen');
       if (!mark) return;
@@ -100,8 +117,8 @@ function drawnProbe(viewer) {
 
 // In the viewer's page, whether the screen the program waits on first is the first screen the page
 // drew before the program ran (true for the static page).
-const kSameTitle = `(!document.getElementById('first-screen') || JSON.parse(document.getElementById('first-screen')
-  .textContent).cells.every((byte, i) => byte === window.hintview.screen().cells[i]))`;
+const kSameTitle = `(!document.getElementById('first-screen') || Array.from(atob(JSON.parse(document
+  .getElementById('first-screen').textContent).cells)).every((c, i) => c.charCodeAt(0) === window.hintview.screen().cells[i]))`;
 
 // Marks each keydown's time stamp, the program's next wait after it, and the frame after that. The
 // wait is asked for from a listener on the window's bubbling phase, added as the keydown starts, which
@@ -144,9 +161,11 @@ async function drawnTime(browser, bench, url, viewer) {
   const times = await page.evaluate(`new Promise((resolve) => {
     // The paint's entry is there once the frame has been shown.
     const paint = () => performance.getEntriesByName('first-contentful-paint')[0];
-    const done = () => window.__drawn !== undefined && paint() && (!${viewer} || window.__settled !== undefined);
+    const done = () => window.__drawn !== undefined && paint()
+      && (${viewer} ? window.__settled !== undefined : window.__whole !== undefined);
     const check = () => (!done() ? requestAnimationFrame(check) : resolve({
       shown: paint().startTime, drawn: window.__drawn, settled: window.__settled, firstScreen: window.__firstScreen,
+      whole: ${viewer} ? paint().startTime : window.__whole,
       sameTitle: ${kSameTitle},
       parsed: performance.getEntriesByType('navigation')[0].domContentLoadedEventStart,
       marks: Object.fromEntries(performance.getEntriesByType('mark')
@@ -208,6 +227,10 @@ async function chromiumFigures(browser, bench, { pageUrl, staticUrl, rounds }) {
   const drawnRatio = median(drawn(pageTimes)) / median(drawn(staticTimes));
   const shown = (times) => times.map((t) => t.shown);
   const shownRatio = median(shown(pageTimes)) / median(shown(staticTimes));
+  // The viewer's first contentful paint shows its whole first screen; the static page's may show a part.
+  const whole = (times) => times.map((t) => t.whole);
+  const wholeRatio = median(whole(pageTimes)) / median(whole(staticTimes));
+  const partialStatic = staticTimes.filter((t) => t.shown < t.whole).length;
   const titleFirst = pageTimes.filter((t) => t.shown >= t.firstScreen && t.sameTitle).length;
   const at = ` (${bench.name})`;
   const goals = [
@@ -224,6 +247,8 @@ async function chromiumFigures(browser, bench, { pageUrl, staticUrl, rounds }) {
     `| **${bench.name}** | | | |`,
     `| title screen shown (first contentful paint), median of ${rounds} | ${ms(median(shown(pageTimes)))} | ${ms(median(shown(staticTimes)))} | ${shownRatio.toFixed(2)} |`,
     `| rounds whose first contentful paint came after the page drew its first screen, the program's title | ${titleFirst} of ${rounds} | | |`,
+    `| all of the title's text shown (the static page's element timing of its last letter), median | ${ms(median(whole(pageTimes)))} | ${ms(median(whole(staticTimes)))} | ${wholeRatio.toFixed(2)} |`,
+    `| rounds whose first contentful paint showed only part of the static page's text | | ${partialStatic} of ${rounds} | |`,
     `| the first animation frame after that, median | ${ms(median(drawn(pageTimes)))} | ${ms(median(drawn(staticTimes)))} | ${drawnRatio.toFixed(2)} |`,
     `| the document parsed / the first screen drawn / the program waiting on its title | ${ms(median(pageTimes.map((t) => t.parsed)))} / ${ms(median(pageTimes.map((t) => t.firstScreen)))} / ${ms(median(pageTimes.map((t) => t.settled)))} | ${ms(median(staticTimes.map((t) => t.parsed)))} | |`,
     ...(markNames.length ? [`| the page's own marks | ${markTimes.join(', ')} | | |`] : []),
@@ -237,6 +262,8 @@ async function chromiumFigures(browser, bench, { pageUrl, staticUrl, rounds }) {
   const values = {
     title_shown_ms: median(shown(pageTimes)).toFixed(2), static_shown_ms: median(shown(staticTimes)).toFixed(2),
     title_shown_ratio: shownRatio.toFixed(3), title_first_paint_rounds: titleFirst,
+    title_whole_ms: median(whole(pageTimes)).toFixed(2), static_whole_ms: median(whole(staticTimes)).toFixed(2),
+    title_whole_ratio: wholeRatio.toFixed(3), static_partial_first_paint_rounds: partialStatic,
     title_drawn_ms: median(drawn(pageTimes)).toFixed(2), static_drawn_ms: median(drawn(staticTimes)).toFixed(2),
     title_parsed_ms: median(pageTimes.map((t) => t.parsed)).toFixed(2),
     title_first_screen_ms: median(pageTimes.map((t) => t.firstScreen)).toFixed(2),

@@ -961,12 +961,12 @@
     colours = first.palette;
     glyphs = first.glyphs.map((code) => String.fromCodePoint(code));
     glyphKinds = Uint8Array.from(glyphs, kindOf);
-    Object.assign(state, {cells: Uint8Array.from(first.cells), cursorRow: first.cursorRow,
+    Object.assign(state, {cells: Uint8Array.from(atob(first.cells), (c) => c.charCodeAt(0)), cursorRow: first.cursorRow,
                           cursorColumn: first.cursorColumn, cursorVisible: first.cursorVisible});
     context = canvas.getContext('2d', {alpha: false});
     makeTouchKeys();
     fit();
-    document.documentElement.classList.add('started');
+    afterNextFrame(() => document.documentElement.classList.add('started'));
     performance.mark('hintview-first-screen');
     window.addEventListener('keydown', keyEvent);
     window.addEventListener('keyup', () => { takenKey = null; });

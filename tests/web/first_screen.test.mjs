@@ -30,7 +30,11 @@ async function openHeld() {
   return page;
 }
 
-const firstScreen = (page) => page.evaluate(`JSON.parse(document.getElementById('first-screen').textContent)`);
+// The page's first screen as the build wrote it, its cells read out of their base64.
+const firstScreen = (page) => page.evaluate(`(() => {
+  const first = JSON.parse(document.getElementById('first-screen').textContent);
+  return { ...first, cells: Array.from(atob(first.cells), (c) => c.charCodeAt(0)) };
+})()`);
 
 async function canvasPixels(page) {
   const box = await screenBox(page);

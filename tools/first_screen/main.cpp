@@ -6,8 +6,9 @@
 //
 //   first_screen PICTURES_DIR OUTPUT.json
 //
-// Written: {"cells": [byte, attribute, ...4000], "cursorRow": r, "cursorColumn": c,
+// Written: {"cells": "base64 of the 4,000 bytes of screen memory", "cursorRow": r, "cursorColumn": c,
 //           "cursorVisible": b, "palette": ["#rrggbb" x16], "glyphs": [code point x256]}
+// The cells are in base64, which the page reads faster than a list of 4,000 numbers.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,12 +34,24 @@ void holdPictures(MemoryPlatform& platform, const std::filesystem::path& folder)
   }
 }
 
+std::string base64(const ScreenMemory& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t left = bytes.size() - i;
+    const unsigned group = (unsigned{bytes[i]} << 16) | (left > 1 ? unsigned{bytes[i + 1]} << 8 : 0u) |
+                           (left > 2 ? unsigned{bytes[i + 2]} : 0u);
+    text += kDigits[(group >> 18) & 63];
+    text += kDigits[(group >> 12) & 63];
+    text += left > 1 ? kDigits[(group >> 6) & 63] : '=';
+    text += left > 2 ? kDigits[group & 63] : '=';
+  }
+  return text;
+}
+
 std::string json(const MemoryPlatform& platform) {
   std::ostringstream out;
-  out << "{\"cells\": [";
-  const ScreenMemory& cells = platform.lastPresented();
-  for (std::size_t i = 0; i < cells.size(); ++i) out << (i ? "," : "") << int{cells[i]};
-  out << "], \"cursorRow\": " << platform.lastCursorRow() << ", \"cursorColumn\": " << platform.lastCursorColumn()
+  out << "{\"cells\": \"" << base64(platform.lastPresented()) << "\", \"cursorRow\": " << platform.lastCursorRow() << ", \"cursorColumn\": " << platform.lastCursorColumn()
       << ", \"cursorVisible\": " << (platform.lastCursorVisible() ? "true" : "false") << ", \"palette\": [";
   for (std::size_t i = 0; i < kPcPalette.size(); ++i) {
     char colour[8];
