@@ -67,7 +67,7 @@
   }
 
   function checkSettled() {
-    if (!settledNow()) return;
+    if (settledWaiters.length === 0 || !settledNow()) return;
     const waiters = settledWaiters;
     settledWaiters = [];
     const snapshot = screen();
