@@ -1,5 +1,5 @@
 // Takes the README's screenshots of the web page in headless Chromium, typed there as real keys: on
-// a 960x540 desktop window the title screen, the menu and a hint display; on a phone (390x844 at
+// a 960x600 desktop window the title screen, the menu and a hint display; on a phone (390x844 at
 // scale 3, mobile and touch, as tests/web/lib/profiles.mjs has it) a hint display in portrait, with
 // the on-screen keys, and the menu in landscape. Each is a PNG of the whole window.
 //
@@ -9,7 +9,7 @@ import { join, resolve } from 'node:path';
 import { Browser } from '../tests/web/lib/chromium.mjs';
 import { openViewerAs, profileNamed } from '../tests/web/lib/profiles.mjs';
 
-const kDesktop = { name: 'desktop 960x540 at 1', width: 960, height: 540, scale: 1 };
+const kDesktop = { name: 'desktop 960x600 at 1', width: 960, height: 600, scale: 1 };
 const kSessions = [
   { profile: kDesktop, shots: [
     { name: 'title.png', keys: [] },
