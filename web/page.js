@@ -107,6 +107,16 @@
   // Where each letter starts in its cell, to centre it, for the cell size: measured once a letter.
   const letterOffsets = new Map();
 
+  // Every letter of the glyph table measured ahead, once the first screen has been shown, so that a
+  // screen of letters not drawn before does not wait for their measures.
+  function measureLetters() {
+    for (let byte = 0; byte < 256; ++byte) {
+      const glyph = glyphs[byte];
+      if (glyphKinds[byte] !== kTiled || kShades[glyph] || letterOffsets.has(glyph)) continue;
+      letterOffsets.set(glyph, (cell.width - context.measureText(glyph).width) / 2);
+    }
+  }
+
   function kindOf(glyph) {
     if (kBlankGlyphs.has(glyph)) return kBlank;
     if (glyph === '█') return kFilled;
@@ -195,14 +205,15 @@
     return place;
   }
 
-  // Draws every cell whose byte, attribute, blink phase or cursor changed since it was last drawn. A
+  // Draws every cell whose byte, attribute, blink phase or cursor changed since it was last drawn, and
+  // returns how many it drew. A
   // canvas given its size is black, so a blank black cell never drawn on it is not drawn. The new
   // tiles are all drawn before any is copied: a sheet drawn on after a copy from it would be copied
   // whole by the browser to keep the copy's pixels.
   // The loops are plain, with nothing made per cell: the first screens are drawn by code the script
   // engine has not optimised yet.
   function draw() {
-    if (glyphs.length === 0) return;  // before the program's tables are there
+    if (glyphs.length === 0) return 0;  // before the program's tables are there
     const width = cell.width, height = cell.height;
     const cells = state.cells;
     const hiding = blinkHidden ? 0x80 : 0x100;  // an attribute at or above it has its glyph hidden
@@ -258,6 +269,7 @@
         context.fillRect(left, top + height - 2 * cell.cursor, width, cell.cursor);
       }
     }
+    return count;
   }
 
   // The whole screen drawn again, as on a canvas that lost its drawing.
@@ -559,15 +571,17 @@
       endedLine.hidden = false;
       layOut(lastView);
       againButton.focus();
-    } else {
-      draw();
+      afterNextFrame(showText);
+    } else if (draw() > 0) {
+      // A present that changed nothing on the screen (the program's first, the same as the page's
+      // first screen) asks for no frame.
+      afterNextFrame(showText);
     }
     document.documentElement.classList.add('started');
-    afterNextFrame(showText);
     checkSettled();
   }
 
-  // What the sight of a screen does not wait for (the screen's text, the focus on load) is done in a
+  // What the sight of a screen does not wait for (the screen's text, the page's lines) is done in a
   // task of its own once the next frame has been drawn.
   let laterJobs = null;
   function afterNextFrame(job) {
@@ -695,9 +709,9 @@
   // program is suspended in its wait for the start of another asynchronous call.
   const encoder = new TextEncoder();
   // Keys that come while the first screen is shown and the program is not running yet, typed once it
-  // runs. Nothing is kept from the browser meanwhile: the focus is on no field of the page yet, so that
-  // a key's default is the browser's own (a reload, a shortcut), which the program's mapping would
-  // leave to it anyway.
+  // runs. Nothing is kept from the browser meanwhile: a key's default there is the browser's own (a
+  // reload, a shortcut), which the program's mapping would leave to it anyway, or the text it types
+  // in the keys' field, which the field's input event then does not type again.
   let earlyKeys = [];
   function typeKey(key, code, modifiers) {
     if (earlyKeys !== null) {
@@ -729,6 +743,13 @@
     if (event.isComposing) return;
     const copying = event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === 'c';
     if (copying && selectedCells() !== null) return;
+    if (earlyKeys !== null) {
+      // Before the program runs: kept for it and left to the browser, whose text for it in the keys'
+      // field is then not typed again.
+      typeKey(event.key, event.code, modifiersOf(event));
+      takenKey = event.key;
+      return;
+    }
     if (!typeKey(event.key, event.code, modifiersOf(event))) return;
     takenKey = event.key;
     event.preventDefault();
@@ -811,10 +832,7 @@
     state.exitStatus = null;
     endedLine.hidden = true;
     if (!onLoad) fit();
-    if (!touchLayout) {
-      if (onLoad) afterNextFrame(() => keyboard.focus());
-      else keyboard.focus();
-    }
+    if (!onLoad && !touchLayout) keyboard.focus();
     Module.ccall('hintview_run', null, [], [], {async: true});
     if (earlyKeys !== null) {
       const keys = earlyKeys;
@@ -966,7 +984,13 @@
     context = canvas.getContext('2d', {alpha: false});
     makeTouchKeys();
     fit();
-    afterNextFrame(() => document.documentElement.classList.add('started'));
+    // The lines, the keys and the focus (which the browser shows with a frame of its own) come in the
+    // frame after, long before the program waits for its first key.
+    afterNextFrame(() => {
+      document.documentElement.classList.add('started');
+      if (!touchLayout) keyboard.focus();
+      measureLetters();
+    });
     performance.mark('hintview-first-screen');
     window.addEventListener('keydown', keyEvent);
     window.addEventListener('keyup', () => { takenKey = null; });
