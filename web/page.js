@@ -35,8 +35,8 @@
   const againButton = document.getElementById('again');
   const touchPanel = document.getElementById('touch-keys');
   const screenText = document.getElementById('screen-text');
-  // The canvas's drawing context, made with the display: a canvas with a context counts as shown,
-  // and the first frame is to show the program's first screen.
+  // The canvas's drawing context, made with the first screen: a canvas with a context counts as
+  // shown, and the first frame is to show that screen.
   let context = null;
 
   const state = {
