@@ -59,8 +59,7 @@ const ms = (value) => `${value.toFixed(2)} ms`;
 // last cell that is not blank carries an element timing mark ("whole"), whose paint is the first that
 // shows all of the page's text: a first contentful paint may come while the page is still being read
 // and show only its first rows.
-function staticPage(screen, glyph) {
-  const chars = Array.from({ length: 2000 }, (_, i) => glyph(screen.cells[2 * i]));
+function staticPage(screen, chars) {
   const last = chars.findLastIndex((char) => char.trim() !== '');
   const rows = [];
   for (let row = 0; row < 25; ++row) {
@@ -290,8 +289,7 @@ async function writeStaticTitle(browser, pagePath, output) {
   await probe.close();
   mkdirSync(output, { recursive: true });
   const staticPath = join(output, 'static-title.html');
-  let index = 0;
-  writeFileSync(staticPath, staticPage(title, () => chars[index++] || ' '));
+  writeFileSync(staticPath, staticPage(title, chars.map((char) => char || ' ')));
   return staticPath;
 }
 

@@ -1,6 +1,8 @@
 #include "screen/memory_platform.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 void MemoryPlatform::typeKey(Key key) { script_.push_back({key, false}); }
@@ -64,6 +66,15 @@ void MemoryPlatform::bell() { ++bells_; }
 Platform::Clock::time_point MemoryPlatform::now() { return now_; }
 
 void MemoryPlatform::sleepUntil(Clock::time_point when) { now_ = std::max(now_, when); }
+
+void MemoryPlatform::holdFolder(const std::filesystem::path& folder) {
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    holdFile(entry.path().filename().string(),
+             {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+  }
+}
 
 void MemoryPlatform::holdFile(const std::string& name, std::vector<std::uint8_t> bytes) {
   files_[name] = {std::move(bytes), FileFailure::kNone};

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ class MemoryPlatform : public Platform {
 
   // The file `name` holds `bytes` from now on; or reading it fails with `failure`; or it is gone.
   void holdFile(const std::string& name, std::vector<std::uint8_t> bytes);
+  // Every regular file of the disk's `folder`, held under its name (for the tools that run the viewer
+  // on this platform with files of the disk). A folder that cannot be read throws filesystem_error.
+  void holdFolder(const std::filesystem::path& folder);
   void holdUnreadableFile(const std::string& name, FileFailure failure);
   void removeFile(const std::string& name);
   // The names readFile was asked for, in order, and the largest buffer it was given.

@@ -107,13 +107,17 @@
   // Where each letter starts in its cell, to centre it, for the cell size: measured once a letter.
   const letterOffsets = new Map();
 
+  function letterOffset(target, glyph) {
+    let offset = letterOffsets.get(glyph);
+    if (offset === undefined) letterOffsets.set(glyph, offset = (cell.width - target.measureText(glyph).width) / 2);
+    return offset;
+  }
+
   // Every letter of the glyph table measured ahead, once the first screen has been shown, so that a
   // screen of letters not drawn before does not wait for their measures.
   function measureLetters() {
     for (let byte = 0; byte < 256; ++byte) {
-      const glyph = glyphs[byte];
-      if (glyphKinds[byte] !== kTiled || kShades[glyph] || letterOffsets.has(glyph)) continue;
-      letterOffsets.set(glyph, (cell.width - context.measureText(glyph).width) / 2);
+      if (glyphKinds[byte] === kTiled && !kShades[glyphs[byte]]) letterOffset(context, glyphs[byte]);
     }
   }
 
@@ -206,10 +210,9 @@
   }
 
   // Draws every cell whose byte, attribute, blink phase or cursor changed since it was last drawn, and
-  // returns how many it drew. A
-  // canvas given its size is black, so a blank black cell never drawn on it is not drawn. The new
-  // tiles are all drawn before any is copied: a sheet drawn on after a copy from it would be copied
-  // whole by the browser to keep the copy's pixels.
+  // returns how many it drew. A canvas given its size is black, so a blank black cell never drawn on
+  // it is not drawn. The new tiles are all drawn before any is copied: a sheet drawn on after a copy
+  // from it would be copied whole by the browser to keep the copy's pixels.
   // The loops are plain, with nothing made per cell: the first screens are drawn by code the script
   // engine has not optimised yet.
   function draw() {
@@ -295,9 +298,7 @@
     } else if (kBoxArms[glyph]) {
       drawBox(target, kBoxArms[glyph], left, top);
     } else {
-      let offset = letterOffsets.get(glyph);
-      if (offset === undefined) letterOffsets.set(glyph, offset = (width - target.measureText(glyph).width) / 2);
-      target.fillText(glyph, left + offset, top + cell.baseline);
+      target.fillText(glyph, left + letterOffset(target, glyph), top + cell.baseline);
     }
   }
 
@@ -540,10 +541,9 @@
   // keystroke and waits again, in a microtask queued at its first present: the several presents of one
   // keystroke cost one drawing, and that drawing is done in the keystroke's own task, so that the
   // frame after it shows the new screen. Other presents (the first screen, a timed one) are drawn at
-  // once. The program counts
-  // as settled once its screen is drawn. A screen reader is told the screen's text once that screen
-  // has been shown, so that neither the drawing nor the frame that shows it waits for the text's
-  // layout.
+  // once. The program counts as settled once its screen is drawn. A screen reader is told the
+  // screen's text once that screen has been shown, so that neither the drawing nor the frame that
+  // shows it waits for the text's layout.
   let drawQueued = false;
   let endToShow = false;  // the program has ended since the last drawing
   let afterKeystroke = false;  // a keystroke reached the program since the last drawing

@@ -11,10 +11,8 @@
 // only once the page has settled; the browser's keys (browser_keys.h) reach the program as they would
 // from the page, and a keystroke that gives no key leaves a step with the screen unchanged.
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -198,15 +196,6 @@ class SteppingPlatform : public MemoryPlatform {
   std::vector<Step> steps_;
 };
 
-void holdFolderFiles(MemoryPlatform& platform) {
-  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(".")) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    platform.holdFile(entry.path().filename().string(),
-                      {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
-  }
-}
-
 std::string jsonString(const std::string& text) {
   std::string quoted = "\"";
   for (char c : text) {
@@ -252,7 +241,7 @@ int main(int argc, char** argv) {
   }
   try {
     SteppingPlatform platform(readScript(argv[1], argv[2]));
-    holdFolderFiles(platform);
+    platform.holdFolder(".");
     try {
       const int exitStatus = runProgram(platform, runViewer);
       platform.record(platform.lastToken());

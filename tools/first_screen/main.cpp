@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -24,15 +23,6 @@
 #include "viewer/program.h"
 
 namespace {
-
-void holdPictures(MemoryPlatform& platform, const std::filesystem::path& folder) {
-  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    platform.holdFile(entry.path().filename().string(),
-                      {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
-  }
-}
 
 std::string base64(const ScreenMemory& bytes) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -76,7 +66,7 @@ int main(int argc, char** argv) {
   }
   MemoryPlatform platform;
   try {
-    holdPictures(platform, argv[1]);
+    platform.holdFolder(argv[1]);
   } catch (const std::filesystem::filesystem_error& error) {
     std::cerr << "first_screen: the pictures' folder could not be read: " << error.what() << "\n";
     return 1;
