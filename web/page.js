@@ -1,5 +1,5 @@
 // The page's half of the web platform (screen/web/web_platform.cpp): the display that draws the cells
-// on canvases of its own, the page's layout around it, the keyboard (real keys and, on a touch device,
+// on a canvas of its own, the page's layout around it, the keyboard (real keys and, on a touch device,
 // keys on the page) handed to the program's key mapping, the screen's text for copying and for screen
 // readers, the program's waits and end, and the test hook window.hintview.
 //
@@ -25,7 +25,7 @@
   ];
 
   const screenElement = document.getElementById('screen');
-  const cellsElement = document.getElementById('cells');
+  const canvas = document.getElementById('cells');
   const copyLayer = document.getElementById('copy-layer');
   const keyboard = document.getElementById('keyboard');
   const below = document.getElementById('below');
@@ -35,13 +35,9 @@
   const againButton = document.getElementById('again');
   const touchPanel = document.getElementById('touch-keys');
   const screenText = document.getElementById('screen-text');
-  // The screen's rows, a canvas each, and each one's drawing context, made when the row is first drawn
-  // on. A frame copies only the canvases drawn on since the frame before, and a row never drawn on
-  // (the blank black rows of a title) has no pixels of its own: the page's black shows through.
-  const rowCanvases = [];
-  const rowContexts = new Array(25).fill(null);
-  // The font's measures are taken on a canvas of their own, never drawn on.
-  const fontContext = document.createElement('canvas').getContext('2d');
+  // The canvas's drawing context, made with the first screen: a canvas with a context counts as
+  // shown, and the first frame is to show that screen.
+  let context = null;
 
   const state = {
     cells: new Uint8Array(4000),  // the program's own copy of its screen memory
@@ -78,8 +74,7 @@
     waiters.forEach((resolve) => resolve(snapshot));
   }
 
-  // ---- The display: 80x25 cells of a whole, even number of device pixels each way, drawn on a canvas
-  // a row.
+  // ---- The display: 80x25 cells of a whole, even number of device pixels each way, drawn on a canvas.
   // A changed cell is drawn whole: its background filled over all of it (one rectangle for a run of
   // changed cells of one colour in a row, a full block counting as a cell of its foreground), then
   // its glyph over it: the blocks and box drawing, being rectangles, filled in place, the rest copied
@@ -109,14 +104,10 @@
   // The rectangles of each glyph drawn as rectangles (x, y, width, height from the cell's corner, one
   // after the other), for the cell size, made when first needed.
   let glyphRectangles = [];
-  // Where each letter starts in its cell, to centre it, for the cell size: measured once a letter. A
-  // monospace font gives every ASCII letter the advance of its W, measured with the size; a letter
-  // beyond ASCII may come from another font, and is measured on its own.
+  // Where each letter starts in its cell, to centre it, for the cell size: measured once a letter.
   const letterOffsets = new Map();
 
   function letterOffset(target, glyph) {
-    const code = glyph.charCodeAt(0);
-    if (code > 0x20 && code < 0x7f) return cell.asciiOffset;
     let offset = letterOffsets.get(glyph);
     if (offset === undefined) letterOffsets.set(glyph, offset = (cell.width - target.measureText(glyph).width) / 2);
     return offset;
@@ -126,7 +117,7 @@
   // screen of letters not drawn before does not wait for their measures.
   function measureLetters() {
     for (let byte = 0; byte < 256; ++byte) {
-      if (glyphKinds[byte] === kTiled && !kShades[glyphs[byte]]) letterOffset(fontContext, glyphs[byte]);
+      if (glyphKinds[byte] === kTiled && !kShades[glyphs[byte]]) letterOffset(context, glyphs[byte]);
     }
   }
 
@@ -147,17 +138,15 @@
   }
 
   // The cell in device pixels, its font, and the measures of its lines, shade dots and cursor.
-  const cell = {width: 8, height: 16, font: '', fontSize: 16, baseline: 0, asciiOffset: 0, line: 1, gap: 1, dot: 1,
-                cursor: 2};
+  const cell = {width: 8, height: 16, font: '', fontSize: 16, baseline: 0, line: 1, gap: 1, dot: 1, cursor: 2};
   // A letter's width and height per pixel of font size, as last measured (first a usual monospace
   // font's).
   const fontScale = {width: 0.602, height: 1.164};
-  // What the canvases show, cell by cell (-1 where nothing was drawn on it yet): the byte and attribute
+  // What the canvas shows, cell by cell (-1 where nothing was drawn on it yet): the byte and attribute
   // drawn, whether the glyph is hidden by the blink, whether the cursor is on it. The test hook reads
   // the display from this record.
   const drawn = new Int32Array(2000).fill(-1);
   const changedCells = new Int32Array(2000);  // draw()'s own list, kept to make nothing per drawing
-  const kOnBlack = 0x800;  // in that list, a cell that needs no background: one never drawn on, black
 
   // The look of a cell as draw() keeps it: byte | attribute << 8 | 0x10000 when the blink hides its
   // glyph | 0x20000 when the cursor is on it.
@@ -168,11 +157,10 @@
     return (key & kHidden) === 0 && glyphKinds[key & 0xff] === kFilled ? (key >> 8) & 15 : (key >> 12) & 7;
   }
 
-  // The glyph tiles: canvases aside of 32x8 tiles each, one tile per character byte and colour (at
-  // most 4,096, sixteen sheets), made when first needed and kept while the cell size stays: a screen
-  // of a few colours needs one sheet, a small canvas to make. A tile's place is its sheet's number
-  // times the tiles of a sheet plus its slot, -1 before it is made.
-  const kTilesAcross = 32, kTilesPerSheet = 32 * 8;
+  // The glyph tiles: canvases aside of 32x32 tiles each, one tile per character byte and colour (at
+  // most 4,096, four sheets), made when first needed and kept while the cell size stays. A tile's
+  // place is its sheet's number times the tiles of a sheet plus its slot, -1 before it is made.
+  const kTilesAcross = 32, kTilesPerSheet = 32 * 32;
   const tiles = {sheets: [], places: new Int32Array(4096).fill(-1), count: 0};
 
   function forgetTiles() {
@@ -222,8 +210,8 @@
   }
 
   // Draws every cell whose byte, attribute, blink phase or cursor changed since it was last drawn, and
-  // returns how many it drew. A canvas given its size is black, and so is a row with no canvas of its
-  // own yet, so a blank black cell never drawn on is not drawn. The new tiles are all drawn before any is copied: a sheet drawn on after a copy
+  // returns how many it drew. A canvas given its size is black, so a blank black cell never drawn on
+  // it is not drawn. The new tiles are all drawn before any is copied: a sheet drawn on after a copy
   // from it would be copied whole by the browser to keep the copy's pixels.
   // The loops are plain, with nothing made per cell: the first screens are drawn by code the script
   // engine has not optimised yet.
@@ -244,43 +232,26 @@
       drawn[index] = key;
       const shown = key & kHidden ? kBlank : glyphKinds[key & 0xff];
       if (before < 0 && shown === kBlank && (key & (kCursor | 0x7000)) === 0) continue;  // blank on black
-      // A cell never drawn on is black already: a black background is not filled there.
-      changedCells[count++] = before < 0 && fillingOf(key) === 0 ? index | kOnBlack : index;
+      changedCells[count++] = index;
       if (shown === kTiled) tileFor(key & 0xff, (key >> 8) & 15);
     }
-    // The colour last filled with on the row's canvas: the changed cells come row by row.
-    let style = -1, row = -1, context = null;
+    let style = -1;  // the colour last filled with
     // The backgrounds, a run of changed cells of one colour in a row at a time.
     for (let i = 0; i < count;) {
       const index = changedCells[i];
-      if (index & kOnBlack) {
-        ++i;
-        continue;
-      }
-      if (Math.floor(index / 80) !== row) {
-        row = Math.floor(index / 80);
-        context = rowContext(row);
-        style = -1;
-      }
       const colour = fillingOf(drawn[index]);
       let end = i + 1;
       while (end < count && changedCells[end] === changedCells[end - 1] + 1 && changedCells[end] % 80 !== 0 &&
              fillingOf(drawn[changedCells[end]]) === colour) ++end;
       if (colour !== style) context.fillStyle = colours[style = colour];
-      context.fillRect((index % 80) * width, 0, (end - i) * width, height);
+      context.fillRect((index % 80) * width, Math.floor(index / 80) * height, (end - i) * width, height);
       i = end;
     }
     // The glyphs and the cursor over them.
-    row = -1;
     for (let i = 0; i < count; ++i) {
-      const index = changedCells[i] & ~kOnBlack;
-      if (Math.floor(index / 80) !== row) {
-        row = Math.floor(index / 80);
-        context = rowContext(row);
-        style = -1;
-      }
+      const index = changedCells[i];
       const key = drawn[index];
-      const left = (index % 80) * width;
+      const left = (index % 80) * width, top = Math.floor(index / 80) * height;
       const shown = key & kHidden ? kBlank : glyphKinds[key & 0xff];
       const colour = (key >> 8) & 15;
       if (shown === kTiled) {
@@ -288,43 +259,29 @@
         const slot = place % kTilesPerSheet;
         context.drawImage(tiles.sheets[Math.floor(place / kTilesPerSheet)].canvas,
                           (slot % kTilesAcross) * width, Math.floor(slot / kTilesAcross) * height, width, height,
-                          left, 0, width, height);
+                          left, top, width, height);
       } else if (shown === kRectangles) {
         const rectangles = rectanglesOf(key & 0xff);
         if (colour !== style) context.fillStyle = colours[style = colour];
         for (let r = 0; r < rectangles.length; r += 4) {
-          context.fillRect(left + rectangles[r], rectangles[r + 1], rectangles[r + 2], rectangles[r + 3]);
+          context.fillRect(left + rectangles[r], top + rectangles[r + 1], rectangles[r + 2], rectangles[r + 3]);
         }
       }
       if (key & kCursor) {
         if (colour !== style) context.fillStyle = colours[style = colour];
-        context.fillRect(left, height - 2 * cell.cursor, width, cell.cursor);
+        context.fillRect(left, top + height - 2 * cell.cursor, width, cell.cursor);
       }
     }
     return count;
   }
 
-  // The drawing context of row `row`'s canvas, made when first needed. A canvas whose drawing was lost
-  // (a reset of the graphics processor, a canvas past the browser's limits) has the whole screen drawn
-  // again once it is back.
-  function rowContext(row) {
-    if (rowContexts[row] === null) {
-      rowContexts[row] = rowCanvases[row].getContext('2d', {alpha: false});
-      rowCanvases[row].addEventListener('contextrestored', redrawWhole);
-    }
-    return rowContexts[row];
-  }
-
-  // The whole screen drawn again, as on a canvas that lost its drawing: new tiles, and every row drawn
-  // on before filled black first.
+  // The whole screen drawn again, as on a canvas that lost its drawing.
   function redrawWhole() {
+    context.font = cell.font;
     forgetTiles();
     forgetDrawing();
-    for (const context of rowContexts) {
-      if (context === null) continue;
-      context.fillStyle = '#000';
-      context.fillRect(0, 0, context.canvas.width, context.canvas.height);
-    }
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
     draw();
   }
 
@@ -434,19 +391,18 @@
     return `${devicePixels / ratio}px`;
   }
 
-  // The canvases on whole device pixels. Browsers keep lengths in a 64th of a CSS pixel and cut what is
+  // The canvas on whole device pixels. Browsers keep lengths in a 64th of a CSS pixel and cut what is
   // finer, so that a place or size such as 25/3 px falls short of its whole device pixel and the
-  // browser resamples the whole canvas; a transform is not cut so. The rows' canvases are laid out at
-  // their size in device pixels as CSS pixels, one under the other, scaled down by the device's ratio,
-  // and moved by a transform to a whole device pixel.
+  // browser resamples the whole canvas; a transform is not cut so. The canvas is laid out at its size
+  // in device pixels as CSS pixels, scaled down by the device's ratio, and moved by a transform to a
+  // whole device pixel.
   function placeCanvas(ratio, left, top) {
-    const [width, height] = [80 * cell.width, 25 * cell.height];
-    cellsElement.style.width = `${width}px`;
-    cellsElement.style.height = `${height}px`;
-    cellsElement.style.transform = `scale(${1 / ratio})`;
+    canvas.style.width = `${canvas.width}px`;
+    canvas.style.height = `${canvas.height}px`;
+    canvas.style.transform = `scale(${1 / ratio})`;
     screenElement.style.transform = `translate(${left / ratio}px, ${top / ratio}px)`;
-    screenElement.style.width = cssLength(width, ratio);
-    screenElement.style.height = cssLength(height, ratio);
+    screenElement.style.width = cssLength(canvas.width, ratio);
+    screenElement.style.height = cssLength(canvas.height, ratio);
   }
 
   function place(element, ratio, left, top, width) {
@@ -477,7 +433,7 @@
     const ratio = window.devicePixelRatio || 1;
     touchLayout = isTouchDevice();
     const {cellWidth, panel} = plan(view, ratio);
-    if (cellWidth !== cell.width || rowCanvases[0].width !== 80 * cellWidth) sizeCells(cellWidth);
+    if (cellWidth !== cell.width || canvas.width !== 80 * cellWidth) sizeCells(cellWidth);
     const screenWidth = 80 * cell.width;  // device pixels
     const margin = Math.round(kMargin * ratio);
     const besideWidth = panel && panel.beside ? Math.round((panel.width + kMargin) * ratio) : 0;
@@ -532,7 +488,7 @@
     place(below, ratio, left, Math.max(0, shownTop), screenWidth);
   }
 
-  // A new cell size: its lines, dots and font, and canvases of its rows' size, drawn afresh.
+  // A new cell size: its lines, dots and font, and a canvas of its size, drawn afresh.
   function sizeCells(width) {
     const height = 2 * width;
     // The PC's font is 8 pixels wide: one of its pixels is the width of a line and of a shade's dot.
@@ -541,7 +497,6 @@
     // The font's measures scale with its size: a measure at the size its last measures foretell
     // gives the size, which is then checked. Each size measured costs the browser a font to load.
     const guess = Math.max(4, Math.floor(Math.min(width / fontScale.width, height / fontScale.height)));
-    const context = fontContext;
     context.font = `${guess}px ${kFontFamily}`;
     const unit = context.measureText('W');
     let size = Math.floor(guess * Math.min(width / unit.width,
@@ -553,13 +508,15 @@
       if (size <= 4 || (measure.width <= width && tall <= height)) {
         Object.assign(fontScale, {width: measure.width / size, height: tall / size});
         cell.baseline = Math.round((height - tall) / 2 + measure.fontBoundingBoxAscent);
-        cell.asciiOffset = (width - measure.width) / 2;
         break;
       }
     }
     cell.font = context.font;
     cell.fontSize = size;
-    for (const row of rowCanvases) [row.width, row.height] = [80 * width, height];
+    canvas.width = 80 * width;
+    canvas.height = 25 * height;
+    // A canvas given a new size forgets its drawing state.
+    context.font = cell.font;
     forgetTiles();
     forgetDrawing();
   }
@@ -987,7 +944,7 @@
       }
       rows.push(row);
     }
-    const box = cellsElement.getBoundingClientRect();
+    const box = canvas.getBoundingClientRect();
     return Promise.resolve({rows, box: {left: box.left, top: box.top, width: box.width, height: box.height}});
   }
 
@@ -1005,12 +962,11 @@
     },
   };
 
-  function bytesOf(base64) {
-    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
-    const binary = atob(base64);
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-    return bytes;
+  // A canvas whose drawing was lost (a reset of the graphics processor, a canvas past the browser's
+  // limits) is drawn again whole once it is back, in its font, which the loss forgot.
+  function contextRestored() {
+    context = canvas.getContext('2d', {alpha: false});
+    redrawWhole();
   }
 
   // The first screen, drawn as the page is read: the screen the program presents first, with its
@@ -1023,9 +979,9 @@
     colours = first.palette;
     glyphs = first.glyphs.map((code) => String.fromCodePoint(code));
     glyphKinds = Uint8Array.from(glyphs, kindOf);
-    Object.assign(state, {cells: bytesOf(first.cells), cursorRow: first.cursorRow,
+    Object.assign(state, {cells: Uint8Array.from(atob(first.cells), (c) => c.charCodeAt(0)), cursorRow: first.cursorRow,
                           cursorColumn: first.cursorColumn, cursorVisible: first.cursorVisible});
-    for (let row = 0; row < 25; ++row) rowCanvases.push(cellsElement.appendChild(document.createElement('canvas')));
+    context = canvas.getContext('2d', {alpha: false});
     makeTouchKeys();
     fit();
     // The lines, the keys and the focus (which the browser shows with a frame of its own) come in the
@@ -1044,6 +1000,7 @@
     screenElement.addEventListener('click', screenClick);
     screenElement.addEventListener('pointerdown', updateLayer, {capture: true});
     againButton.addEventListener('click', () => window.hintview.restart());
+    canvas.addEventListener('contextrestored', contextRestored);
     window.addEventListener('resize', resized);
     for (const query of ['(any-pointer: coarse)', '(any-pointer: fine)']) matchMedia(query).addEventListener('change', fit);
     afterNextFrame(showText);
@@ -1072,7 +1029,16 @@
     // The program's WebAssembly is in the page as base64 (web/move_wasm.mjs), compiled aside: keys
     // typed meanwhile wait for the program.
     instantiateWasm(imports, receive) {
-      WebAssembly.instantiate(bytesOf(document.getElementById('program').text), imports)
+      const text = document.getElementById('program').text;
+      let bytes;
+      if (Uint8Array.fromBase64) {
+        bytes = Uint8Array.fromBase64(text);
+      } else {
+        const binary = atob(text);
+        bytes = new Uint8Array(binary.length);
+        for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+      }
+      WebAssembly.instantiate(bytes, imports)
         .then((result) => receive(result.instance, result.module), (reason) => Module.onAbort(reason));
       return {};
     },

@@ -1,16 +1,15 @@
-// The cells as the page draws them, a canvas a row, at the device profiles players meet (desktop
-// scales 1 to 2, a small window, phones at scales 2.625 and 3 with mobile text rendering): the screen
-// shows one to one on the device's pixels (a screenshot holds the canvases' own pixels unchanged), lies
-// inside the window at the largest cells that fit, and after every screen of a walk each cell of one
-// character and attribute looks like every other, and a blank shows only its background (read from the
-// canvases' own pixels, so that a glyph left over from an earlier screen or spilt from a neighbour
-// shows). A row's canvas that lost its drawing has the screen drawn again whole once it is restored.
+// The cells as the canvas draws them, at the device profiles players meet (desktop scales 1 to 2, a
+// small window, phones at scales 2.625 and 3 with mobile text rendering): the canvas shows one to one
+// on the device's pixels (a screenshot holds the canvas's own pixels unchanged), lies inside the window
+// at the largest cells that fit, and after every screen of a walk each cell of one character and
+// attribute looks like every other, and a blank shows only its background (read from the canvas's own
+// pixels, so that a glyph left over from an earlier screen or spilt from a neighbour shows). A canvas
+// that lost its drawing is drawn again whole once it is restored.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Browser } from './lib/chromium.mjs';
 import { pageUrl } from './lib/viewer_page.mjs';
 import { cellFaults } from './lib/canvas_cells.mjs';
-import { kScreenCanvas } from './lib/screen_canvas.mjs';
 
 let browser;
 before(async () => { browser = await Browser.launch(); });
@@ -46,8 +45,8 @@ async function openAt(profile) {
 async function canvasState(page) {
   await page.drawn();
   return page.evaluate(`(() => {
-    const canvas = ${kScreenCanvas};
-    const box = document.getElementById('cells').getBoundingClientRect();
+    const canvas = document.getElementById('cells');
+    const box = canvas.getBoundingClientRect();
     const ratio = devicePixelRatio;
     return { width: canvas.width, height: canvas.height,
       left: box.left * ratio, top: box.top * ratio, right: box.right * ratio, bottom: box.bottom * ratio };
@@ -59,7 +58,7 @@ async function canvasState(page) {
 async function shownOtherwise(page, state) {
   const { data } = await page.send('Page.captureScreenshot', { format: 'png', optimizeForSpeed: true });
   return page.evaluate(`(async () => {
-    const canvas = ${kScreenCanvas};
+    const canvas = document.getElementById('cells');
     const { rows } = await window.hintview.display();
     const own = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     const image = new Image();
@@ -134,16 +133,16 @@ test('a screen sized on a desktop and then on a phone fits the phone: nothing th
   assert.equal(await page.evaluate('window.innerWidth'), 412);
 });
 
-test('a row\'s canvas that lost its drawing has the screen drawn again whole once it is restored', async () => {
+test('a canvas that lost its drawing is drawn again whole, in its font, once restored', async () => {
   const page = await openAt(kProfiles[0]);
   for (const key of ['Enter', 'Enter', 'Enter']) await page.pressAndSettle(key);
-  const pixels = `Array.from(${kScreenCanvas}.getContext('2d').getImageData(0, 0, 1120, 700).data.filter((v, i) => i % 4 !== 3)).join()`;
+  const pixels = 'Array.from(document.getElementById(\'cells\').getContext(\'2d\').getImageData(0, 0, 1120, 700).data.filter((v, i) => i % 4 !== 3)).join()';
   await page.drawn();
   const before = await page.evaluate(pixels);
-  // What a loss does to a canvas: its pixels and its drawing state are gone. Chromium gives a script
-  // no way to lose a 2D context, so the loss is made so and its events sent, to one row's canvas.
+  // What a loss does to a canvas: its pixels and its drawing state (the font among them) are gone.
+  // Chromium gives a script no way to lose a 2D context, so the loss is made so and its events sent.
   await page.evaluate(`(() => {
-    const canvas = document.querySelectorAll('#cells canvas')[2];
+    const canvas = document.getElementById('cells');
     canvas.dispatchEvent(new Event('contextlost'));
     canvas.width = canvas.width;
     canvas.dispatchEvent(new Event('contextrestored'));

@@ -2,10 +2,9 @@
 // character and attribute (and blink phase and cursor) looks like every other, pixel for pixel, and a
 // blank shows only its background. Read in the page, from the canvas's own pixels and the display's
 // record of the same moment.
-import { kScreenCanvas } from './screen_canvas.mjs';
 
 const kCellFaults = `(async () => {
-  const canvas = ${kScreenCanvas};
+  const canvas = document.getElementById('cells');
   const { rows } = await window.hintview.display();
   const [width, height] = [canvas.width / 80, canvas.height / 25];
   const all = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;

@@ -14,14 +14,13 @@
 
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { kScreenCanvas } from './screen_canvas.mjs';
 
 // The page's report of its screen: the display's record, the canvas's place and backing size, the
 // window, the page's background and the on-screen keys' box, all in CSS pixels of the layout viewport.
 export const kReportExpression = `(async () => {
   const shown = await window.hintview.display();
   const memory = window.hintview.screen();
-  const canvas = ${kScreenCanvas};
+  const canvas = document.getElementById('cells');
   const rect = (r) => ({ left: r.left, top: r.top, width: r.width, height: r.height });
   const keys = [...document.querySelectorAll('button')].filter((b) => b.id !== 'again' && b.getClientRects().length
     && getComputedStyle(b).visibility !== 'hidden').map((b) => rect(b.getBoundingClientRect()));
@@ -31,7 +30,7 @@ export const kReportExpression = `(async () => {
     // After the end there is no cursor to show, wherever the program left it.
     cursor: memory.cursorVisible && !memory.ended ? (memory.cursorRow - 1) * 80 + memory.cursorColumn - 1 : -1,
     lastCursor: memory.ended ? (memory.cursorRow - 1) * 80 + memory.cursorColumn - 1 : -1,
-    box: rect(document.getElementById('cells').getBoundingClientRect()),
+    box: rect(canvas.getBoundingClientRect()),
     backing: { width: canvas.width, height: canvas.height },
     ratio: devicePixelRatio,
     zoom: visualViewport ? visualViewport.scale : 1,
