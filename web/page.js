@@ -104,10 +104,14 @@
   // The rectangles of each glyph drawn as rectangles (x, y, width, height from the cell's corner, one
   // after the other), for the cell size, made when first needed.
   let glyphRectangles = [];
-  // Where each letter starts in its cell, to centre it, for the cell size: measured once a letter.
+  // Where each letter starts in its cell, to centre it, for the cell size: measured once a letter. A
+  // monospace font gives every ASCII letter the advance of its W, measured with the size; a letter
+  // beyond ASCII may come from another font, and is measured on its own.
   const letterOffsets = new Map();
 
   function letterOffset(target, glyph) {
+    const code = glyph.charCodeAt(0);
+    if (code > 0x20 && code < 0x7f) return cell.asciiOffset;
     let offset = letterOffsets.get(glyph);
     if (offset === undefined) letterOffsets.set(glyph, offset = (cell.width - target.measureText(glyph).width) / 2);
     return offset;
@@ -138,7 +142,8 @@
   }
 
   // The cell in device pixels, its font, and the measures of its lines, shade dots and cursor.
-  const cell = {width: 8, height: 16, font: '', fontSize: 16, baseline: 0, line: 1, gap: 1, dot: 1, cursor: 2};
+  const cell = {width: 8, height: 16, font: '', fontSize: 16, baseline: 0, asciiOffset: 0, line: 1, gap: 1, dot: 1,
+                cursor: 2};
   // A letter's width and height per pixel of font size, as last measured (first a usual monospace
   // font's).
   const fontScale = {width: 0.602, height: 1.164};
@@ -147,6 +152,7 @@
   // the display from this record.
   const drawn = new Int32Array(2000).fill(-1);
   const changedCells = new Int32Array(2000);  // draw()'s own list, kept to make nothing per drawing
+  const kOnBlack = 0x800;  // in that list, a cell that needs no background: one never drawn on, black
 
   // The look of a cell as draw() keeps it: byte | attribute << 8 | 0x10000 when the blink hides its
   // glyph | 0x20000 when the cursor is on it.
@@ -157,10 +163,11 @@
     return (key & kHidden) === 0 && glyphKinds[key & 0xff] === kFilled ? (key >> 8) & 15 : (key >> 12) & 7;
   }
 
-  // The glyph tiles: canvases aside of 32x32 tiles each, one tile per character byte and colour (at
-  // most 4,096, four sheets), made when first needed and kept while the cell size stays. A tile's
-  // place is its sheet's number times the tiles of a sheet plus its slot, -1 before it is made.
-  const kTilesAcross = 32, kTilesPerSheet = 32 * 32;
+  // The glyph tiles: canvases aside of 32x8 tiles each, one tile per character byte and colour (at
+  // most 4,096, sixteen sheets), made when first needed and kept while the cell size stays: a screen
+  // of a few colours needs one sheet, a small canvas to make. A tile's place is its sheet's number
+  // times the tiles of a sheet plus its slot, -1 before it is made.
+  const kTilesAcross = 32, kTilesPerSheet = 32 * 8;
   const tiles = {sheets: [], places: new Int32Array(4096).fill(-1), count: 0};
 
   function forgetTiles() {
@@ -232,13 +239,18 @@
       drawn[index] = key;
       const shown = key & kHidden ? kBlank : glyphKinds[key & 0xff];
       if (before < 0 && shown === kBlank && (key & (kCursor | 0x7000)) === 0) continue;  // blank on black
-      changedCells[count++] = index;
+      // A cell never drawn on is black already: a black background is not filled there.
+      changedCells[count++] = before < 0 && fillingOf(key) === 0 ? index | kOnBlack : index;
       if (shown === kTiled) tileFor(key & 0xff, (key >> 8) & 15);
     }
     let style = -1;  // the colour last filled with
     // The backgrounds, a run of changed cells of one colour in a row at a time.
     for (let i = 0; i < count;) {
       const index = changedCells[i];
+      if (index & kOnBlack) {
+        ++i;
+        continue;
+      }
       const colour = fillingOf(drawn[index]);
       let end = i + 1;
       while (end < count && changedCells[end] === changedCells[end - 1] + 1 && changedCells[end] % 80 !== 0 &&
@@ -249,7 +261,7 @@
     }
     // The glyphs and the cursor over them.
     for (let i = 0; i < count; ++i) {
-      const index = changedCells[i];
+      const index = changedCells[i] & ~kOnBlack;
       const key = drawn[index];
       const left = (index % 80) * width, top = Math.floor(index / 80) * height;
       const shown = key & kHidden ? kBlank : glyphKinds[key & 0xff];
@@ -508,6 +520,7 @@
       if (size <= 4 || (measure.width <= width && tall <= height)) {
         Object.assign(fontScale, {width: measure.width / size, height: tall / size});
         cell.baseline = Math.round((height - tall) / 2 + measure.fontBoundingBoxAscent);
+        cell.asciiOffset = (width - measure.width) / 2;
         break;
       }
     }
@@ -969,6 +982,14 @@
     redrawWhole();
   }
 
+  function bytesOf(base64) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
+    const binary = atob(base64);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
   // The first screen, drawn as the page is read: the screen the program presents first, with its
   // palette and glyphs, as the build took them from the program (tools/first_screen). The program,
   // once compiled, starts from the same screen, so that the page's first frame shows it and nothing
@@ -979,7 +1000,7 @@
     colours = first.palette;
     glyphs = first.glyphs.map((code) => String.fromCodePoint(code));
     glyphKinds = Uint8Array.from(glyphs, kindOf);
-    Object.assign(state, {cells: Uint8Array.from(atob(first.cells), (c) => c.charCodeAt(0)), cursorRow: first.cursorRow,
+    Object.assign(state, {cells: bytesOf(first.cells), cursorRow: first.cursorRow,
                           cursorColumn: first.cursorColumn, cursorVisible: first.cursorVisible});
     context = canvas.getContext('2d', {alpha: false});
     makeTouchKeys();
@@ -1029,16 +1050,7 @@
     // The program's WebAssembly is in the page as base64 (web/move_wasm.mjs), compiled aside: keys
     // typed meanwhile wait for the program.
     instantiateWasm(imports, receive) {
-      const text = document.getElementById('program').text;
-      let bytes;
-      if (Uint8Array.fromBase64) {
-        bytes = Uint8Array.fromBase64(text);
-      } else {
-        const binary = atob(text);
-        bytes = new Uint8Array(binary.length);
-        for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-      }
-      WebAssembly.instantiate(bytes, imports)
+      WebAssembly.instantiate(bytesOf(document.getElementById('program').text), imports)
         .then((result) => receive(result.instance, result.module), (reason) => Module.onAbort(reason));
       return {};
     },
