@@ -8,10 +8,10 @@
 //   the frame showed the title. A static page's first contentful paint may come while it is still
 //   being read and show only its first rows; the paint that first shows all of its text is reported
 //   beside it (Chromium's element timing of its last letter), against the viewer's first contentful
-//   paint, which shows the whole screen. Also the start of the first animation frame after the page drew its
-//   first screen or after the static page's content was parsed, which comes before the static page's
-//   layout is painted; and, for the page, when its document was parsed, when it drew its first
-//   screen and when the program waited on its title;
+//   paint, which shows the whole screen. Also the start of the first animation frame after the page
+//   drew its first screen or after the static page's content was parsed, which comes before the
+//   static page's layout is painted; and, for the page, when its document was parsed, when it drew
+//   its first screen and when the program waited on its title;
 // - a key to its settled screen: from the keydown event's time stamp to the program's next wait seen
 //   by the page, and to the next animation frame after it, over the keys of a fixed session;
 // - the script events, script time and pending timers while waiting at the menu.

@@ -113,12 +113,15 @@
     const code = glyph.charCodeAt(0);
     if (code > 0x20 && code < 0x7f) return cell.asciiOffset;
     let offset = letterOffsets.get(glyph);
-    if (offset === undefined) letterOffsets.set(glyph, offset = (cell.width - target.measureText(glyph).width) / 2);
+    if (offset === undefined) {
+      offset = (cell.width - target.measureText(glyph).width) / 2;
+      letterOffsets.set(glyph, offset);
+    }
     return offset;
   }
 
-  // Every letter of the glyph table measured ahead, once the first screen has been shown, so that a
-  // screen of letters not drawn before does not wait for their measures.
+  // Every letter of the glyph table beyond ASCII measured ahead, once the first screen has been shown,
+  // so that a screen of letters not drawn before does not wait for their measures.
   function measureLetters() {
     for (let byte = 0; byte < 256; ++byte) {
       if (glyphKinds[byte] === kTiled && !kShades[glyphs[byte]]) letterOffset(context, glyphs[byte]);
@@ -982,6 +985,8 @@
     redrawWhole();
   }
 
+  // The bytes of a base64 text (the first screen's cells, the program), by the engine's own decoder
+  // where it has one.
   function bytesOf(base64) {
     if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
     const binary = atob(base64);

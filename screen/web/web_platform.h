@@ -1,7 +1,7 @@
 // The web page behind the emulated text screen: the cells handed to the page, which draws them on a
 // canvas of its own in the PC palette (pc_palette.h) with the screen's glyphs (cp437.h), both given to
-// the page at its build with its first screen (tools/first_screen); keys
-// from the browser's keyboard (browser_keys.h), the break key, the bell, and the program's end.
+// the page at its build with its first screen (tools/first_screen); keys from the browser's keyboard
+// (browser_keys.h), the break key, the bell, and the program's end.
 // Built with emscripten only; the page's script (web/page.js) is its other half.
 //
 // The program's blocking wait for a key is an awaited promise (Asyncify): while it waits, the page

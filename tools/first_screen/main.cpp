@@ -41,7 +41,8 @@ std::string base64(const ScreenMemory& bytes) {
 
 std::string json(const MemoryPlatform& platform) {
   std::ostringstream out;
-  out << "{\"cells\": \"" << base64(platform.lastPresented()) << "\", \"cursorRow\": " << platform.lastCursorRow() << ", \"cursorColumn\": " << platform.lastCursorColumn()
+  out << "{\"cells\": \"" << base64(platform.lastPresented()) << "\", \"cursorRow\": " << platform.lastCursorRow()
+      << ", \"cursorColumn\": " << platform.lastCursorColumn()
       << ", \"cursorVisible\": " << (platform.lastCursorVisible() ? "true" : "false") << ", \"palette\": [";
   for (std::size_t i = 0; i < kPcPalette.size(); ++i) {
     char colour[8];
