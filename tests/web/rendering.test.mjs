@@ -80,6 +80,12 @@ function edge(pixels, fg, vertical, far) {
   return hits.join(',');
 }
 
+// How many lines cross an edge: runs of rows (or columns) in a list of them.
+function linesAt(hits) {
+  const at = hits.split(',').map(Number);
+  return at.filter((place, i) => i === 0 || at[i - 1] !== place - 1).length;
+}
+
 function fraction(pixels, test) {
   let count = 0;
   for (let y = 0; y < pixels.height; ++y) for (let x = 0; x < pixels.width; ++x) count += test(x, y, pixels.at(x, y));
@@ -103,11 +109,15 @@ const kShapes = {
   }])),
   ...Object.fromEntries([0xc4, 0xcd, 0xb3, 0xba, 0xc5, 0xce].map((byte) => [byte, (p, fg) => {
     const across = [0xc4, 0xcd, 0xc5, 0xce].includes(byte), down = [0xb3, 0xba, 0xc5, 0xce].includes(byte);
+    const lines = [0xcd, 0xba, 0xce].includes(byte) ? 2 : 1;
     if (across && (edge(p, fg, false, false) === '' || edge(p, fg, false, false) !== edge(p, fg, false, true))) {
       return 'its line does not reach both sides at the same height';
     }
     if (down && (edge(p, fg, true, false) === '' || edge(p, fg, true, false) !== edge(p, fg, true, true))) {
       return 'its line does not reach top and bottom at the same place';
+    }
+    if ((across && linesAt(edge(p, fg, false, false)) !== lines) || (down && linesAt(edge(p, fg, true, false)) !== lines)) {
+      return `not ${lines === 2 ? 'a double line' : 'a single line'}`;
     }
     return null;
   }])),
