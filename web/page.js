@@ -102,10 +102,8 @@
   const kBlank = 0, kFilled = 1, kRectangles = 2, kTiled = 3;
   let glyphKinds = new Uint8Array(256);
   // The rectangles of each glyph drawn as rectangles (x, y, width, height from the cell's corner, one
-  // after the other, as few as cover it), for the cell size, made when first needed; and whether each
-  // of them spans the cell's width, so that a run of such cells alike in a row is drawn as one.
+  // after the other), for the cell size, made when first needed.
   let glyphRectangles = [];
-  const acrossCell = new Uint8Array(256);
   // Where each letter starts in its cell, to centre it, for the cell size: measured once a letter. A
   // monospace font gives every ASCII letter the advance of its W, measured with the size; a letter
   // beyond ASCII may come from another font, and is measured on its own.
@@ -139,42 +137,11 @@
   function rectanglesOf(byte) {
     let rectangles = glyphRectangles[byte];
     if (rectangles === undefined) {
-      const recorder = {rectangles: [], fillStyle: '', fillRect(...rectangle) { this.rectangles.push(rectangle); }};
+      const recorder = {rectangles: [], fillStyle: '', fillRect(...rectangle) { this.rectangles.push(...rectangle); }};
       drawGlyph(recorder, glyphs[byte], '', 0, 0);
-      const joined = joinRectangles(recorder.rectangles);
-      acrossCell[byte] = joined.every(([x, , width]) => x === 0 && width === cell.width) ? 1 : 0;
-      rectangles = glyphRectangles[byte] = joined.flat();
+      rectangles = glyphRectangles[byte] = recorder.rectangles;
     }
     return rectangles;
-  }
-
-  // Rectangles that meet or overlap along a whole side joined into one, until none do: the arms of a
-  // line drawn through a cell become that line. The rectangles are of whole pixels and filled in one
-  // colour, so the joined ones cover exactly the same pixels.
-  function joinRectangles(rectangles) {
-    const joins = ([x, y, width, height], [x2, y2, width2, height2]) => {
-      if (y === y2 && height === height2 && x <= x2 + width2 && x2 <= x + width) {
-        return [Math.min(x, x2), y, Math.max(x + width, x2 + width2) - Math.min(x, x2), height];
-      }
-      if (x === x2 && width === width2 && y <= y2 + height2 && y2 <= y + height) {
-        return [x, Math.min(y, y2), width, Math.max(y + height, y2 + height2) - Math.min(y, y2)];
-      }
-      return null;
-    };
-    const left = [...rectangles];
-    for (let joinedSome = true; joinedSome;) {
-      joinedSome = false;
-      for (let i = 0; i < left.length; ++i) {
-        for (let j = left.length - 1; j > i; --j) {
-          const joined = joins(left[i], left[j]);
-          if (joined === null) continue;
-          left[i] = joined;
-          left.splice(j, 1);
-          joinedSome = true;
-        }
-      }
-    }
-    return left;
   }
 
   // The cell in device pixels, its font, and the measures of its lines, shade dots and cursor.
@@ -310,18 +277,10 @@
                           left, top, width, height);
       } else if (shown === kRectangles) {
         const rectangles = rectanglesOf(key & 0xff);
-        // The cells after it in the row drawn with it, where they are the same and the glyph's
-        // rectangles span the cell (a line of box drawing, a row of half blocks).
-        let run = 1;
-        if (acrossCell[key & 0xff] === 1) {
-          while (i + run < count && (changedCells[i + run] & ~kOnBlack) === index + run && (index + run) % 80 !== 0 &&
-                 drawn[index + run] === key) ++run;
-        }
         if (colour !== style) context.fillStyle = colours[style = colour];
         for (let r = 0; r < rectangles.length; r += 4) {
-          context.fillRect(left + rectangles[r], top + rectangles[r + 1], run * rectangles[r + 2], rectangles[r + 3]);
+          context.fillRect(left + rectangles[r], top + rectangles[r + 1], rectangles[r + 2], rectangles[r + 3]);
         }
-        i += run - 1;
       }
       if (key & kCursor) {
         if (colour !== style) context.fillStyle = colours[style = colour];
