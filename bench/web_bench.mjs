@@ -54,6 +54,8 @@ function options() {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value) => `${value.toFixed(2)} ms`;
+// The rounds' spread: a median near its goal may be no more than that.
+const spread = (values) => `${ms(Math.min(...values))} to ${ms(Math.max(...values))}`;
 
 // A static page of the same screen: one preformatted block of spans, coloured as the cells are. Its
 // last cell that is not blank carries an element timing mark ("whole"), whose paint is the first that
@@ -245,6 +247,7 @@ async function chromiumFigures(browser, bench, { pageUrl, staticUrl, rounds }) {
   const rows = [
     `| **${bench.name}** | | | |`,
     `| title screen shown (first contentful paint), median of ${rounds} | ${ms(median(shown(pageTimes)))} | ${ms(median(shown(staticTimes)))} | ${shownRatio.toFixed(2)} |`,
+    `| its fastest and slowest rounds | ${spread(shown(pageTimes))} | ${spread(shown(staticTimes))} | |`,
     `| rounds whose first contentful paint came after the page drew its first screen, the program's title | ${titleFirst} of ${rounds} | | |`,
     `| all of the title's text shown (the static page's element timing of its last letter), median | ${ms(median(whole(pageTimes)))} | ${ms(median(whole(staticTimes)))} | ${wholeRatio.toFixed(2)} |`,
     `| rounds whose first contentful paint showed only part of the static page's text | | ${partialStatic} of ${rounds} | |`,
@@ -261,6 +264,8 @@ async function chromiumFigures(browser, bench, { pageUrl, staticUrl, rounds }) {
   const values = {
     title_shown_ms: median(shown(pageTimes)).toFixed(2), static_shown_ms: median(shown(staticTimes)).toFixed(2),
     title_shown_ratio: shownRatio.toFixed(3), title_first_paint_rounds: titleFirst,
+    title_shown_min_ms: Math.min(...shown(pageTimes)).toFixed(2), title_shown_max_ms: Math.max(...shown(pageTimes)).toFixed(2),
+    static_shown_min_ms: Math.min(...shown(staticTimes)).toFixed(2), static_shown_max_ms: Math.max(...shown(staticTimes)).toFixed(2),
     title_whole_ms: median(whole(pageTimes)).toFixed(2), static_whole_ms: median(whole(staticTimes)).toFixed(2),
     title_whole_ratio: wholeRatio.toFixed(3), static_partial_first_paint_rounds: partialStatic,
     title_drawn_ms: median(drawn(pageTimes)).toFixed(2), static_drawn_ms: median(drawn(staticTimes)).toFixed(2),
