@@ -207,27 +207,41 @@
       place = tiles.count++;
       const slot = place % kTilesPerSheet;
       const sheetContext = slot === 0 ? newSheet() : tiles.sheets[tiles.sheets.length - 1];
-      const left = (slot % kTilesAcross) * cell.width, top = Math.floor(slot / kTilesAcross) * cell.height;
-      sheetContext.save();
-      sheetContext.beginPath();
-      sheetContext.rect(left, top, cell.width, cell.height);
-      sheetContext.clip();
-      drawGlyph(sheetContext, glyphs[byte], colours[colour], left, top);
-      sheetContext.restore();
+      drawInCell(sheetContext, byte, colour, (slot % kTilesAcross) * cell.width,
+                 Math.floor(slot / kTilesAcross) * cell.height);
       tiles.places[look] = place;
     }
     return place;
   }
 
+  // The glyph of character byte `byte` in colour `colour` drawn on `target` in the cell at `left`,
+  // `top`, and nothing of it outside.
+  function drawInCell(target, byte, colour, left, top) {
+    target.save();
+    target.beginPath();
+    target.rect(left, top, cell.width, cell.height);
+    target.clip();
+    drawGlyph(target, glyphs[byte], colours[colour], left, top);
+    target.restore();
+  }
+
   // Draws every cell whose byte, attribute, blink phase or cursor changed since it was last drawn, and
-  // returns how many it drew. A canvas given its size is black, so a blank black cell never drawn on
-  // it is not drawn. The new tiles are all drawn before any is copied: a sheet drawn on after a copy
-  // from it would be copied whole by the browser to keep the copy's pixels.
-  // The loops are plain, with nothing made per cell: the first screens are drawn by code the script
-  // engine has not optimised yet.
+  // returns how many it drew.
   function draw() {
     if (glyphs.length === 0) return 0;  // before the program's tables are there
-    const width = cell.width, height = cell.height;
+    if (firstCanvas !== null) takeOver();
+    const count = collectChanged(true);
+    paintChanged(context, count, false);
+    return count;
+  }
+
+  // The cells to draw, into changedCells, and their looks, into `drawn`; returns how many. A canvas
+  // given its size is black, so a blank black cell never drawn on it is not drawn. With `makeTiles`,
+  // the tiles they need are made, all before any is copied: a sheet drawn on after a copy from it
+  // would be copied whole by the browser to keep the copy's pixels.
+  // The loops are plain, with nothing made per cell: the first screens are drawn by code the script
+  // engine has not optimised yet.
+  function collectChanged(makeTiles) {
     const cells = state.cells;
     const hiding = blinkHidden ? 0x80 : 0x100;  // an attribute at or above it has its glyph hidden
     const cursorAt = state.cursorVisible && !state.ended ? (state.cursorRow - 1) * 80 + state.cursorColumn - 1 : -1;
@@ -244,8 +258,16 @@
       if (before < 0 && shown === kBlank && (key & (kCursor | 0x7000)) === 0) continue;  // blank on black
       // A cell never drawn on is black already: a black background is not filled there.
       changedCells[count++] = before < 0 && fillingOf(key) === 0 ? index | kOnBlack : index;
-      if (shown === kTiled) tileFor(key & 0xff, (key >> 8) & 15);
+      if (shown === kTiled && makeTiles) tileFor(key & 0xff, (key >> 8) & 15);
     }
+    return count;
+  }
+
+  // The first `count` cells of changedCells painted on `target`: their backgrounds, then their glyphs
+  // and the cursor, each letter copied from its tile or, `straight`, drawn onto the target itself in
+  // its cell, as on a tile: the two look the same to the pixel.
+  function paintChanged(target, count, straight) {
+    const width = cell.width, height = cell.height;
     let style = -1;  // the colour last filled with
     // The backgrounds, a run of changed cells of one colour in a row at a time.
     for (let i = 0; i < count;) {
@@ -258,8 +280,8 @@
       let end = i + 1;
       while (end < count && changedCells[end] === changedCells[end - 1] + 1 && changedCells[end] % 80 !== 0 &&
              fillingOf(drawn[changedCells[end]]) === colour) ++end;
-      if (colour !== style) context.fillStyle = colours[style = colour];
-      context.fillRect((index % 80) * width, Math.floor(index / 80) * height, (end - i) * width, height);
+      if (colour !== style) target.fillStyle = colours[style = colour];
+      target.fillRect((index % 80) * width, Math.floor(index / 80) * height, (end - i) * width, height);
       i = end;
     }
     // The glyphs and the cursor over them.
@@ -269,25 +291,62 @@
       const left = (index % 80) * width, top = Math.floor(index / 80) * height;
       const shown = key & kHidden ? kBlank : glyphKinds[key & 0xff];
       const colour = (key >> 8) & 15;
-      if (shown === kTiled) {
+      if (shown === kTiled && straight) {
+        drawInCell(target, key & 0xff, colour, left, top);
+      } else if (shown === kTiled) {
         const place = tiles.places[key & 0xfff];
         const slot = place % kTilesPerSheet;
-        context.drawImage(tiles.sheets[Math.floor(place / kTilesPerSheet)].canvas,
-                          (slot % kTilesAcross) * width, Math.floor(slot / kTilesAcross) * height, width, height,
-                          left, top, width, height);
+        target.drawImage(tiles.sheets[Math.floor(place / kTilesPerSheet)].canvas,
+                         (slot % kTilesAcross) * width, Math.floor(slot / kTilesAcross) * height, width, height,
+                         left, top, width, height);
       } else if (shown === kRectangles) {
         const rectangles = rectanglesOf(key & 0xff);
-        if (colour !== style) context.fillStyle = colours[style = colour];
+        if (colour !== style) target.fillStyle = colours[style = colour];
         for (let r = 0; r < rectangles.length; r += 4) {
-          context.fillRect(left + rectangles[r], top + rectangles[r + 1], rectangles[r + 2], rectangles[r + 3]);
+          target.fillRect(left + rectangles[r], top + rectangles[r + 1], rectangles[r + 2], rectangles[r + 3]);
         }
       }
       if (key & kCursor) {
-        if (colour !== style) context.fillStyle = colours[style = colour];
-        context.fillRect(left, top + height - 2 * cell.cursor, width, cell.cursor);
+        if (colour !== style) target.fillStyle = colours[style = colour];
+        target.fillRect(left, top + height - 2 * cell.cursor, width, cell.cursor);
       }
     }
-    return count;
+  }
+
+  // The first screen has a canvas of its own until the frame that shows it has been drawn: as large
+  // as the cells it draws on, from the screen's corner, with its letters drawn straight onto it and
+  // no tile sheet to make. The browser makes, clears and copies a canvas on the page's own thread, at
+  // a cost that grows with its size, before that frame. Then the screen's canvas is drawn whole,
+  // which looks the same to the pixel, and takes its place.
+  let firstCanvas = null;
+
+  function drawFirstScreen(ratio) {
+    const count = collectChanged(false);
+    if (count === 0) return;  // a black screen: the screen's canvas shows it already
+    let rows = 0, columns = 0;
+    for (let i = 0; i < count; ++i) {
+      const index = changedCells[i] & ~kOnBlack;
+      rows = Math.max(rows, Math.floor(index / 80) + 1);
+      columns = Math.max(columns, index % 80 + 1);
+    }
+    firstCanvas = document.createElement('canvas');
+    firstCanvas.id = 'first-cells';
+    firstCanvas.setAttribute('aria-hidden', 'true');
+    firstCanvas.width = columns * cell.width;
+    firstCanvas.height = rows * cell.height;
+    scaleToDevice(firstCanvas, ratio);
+    canvas.after(firstCanvas);
+    const target = firstCanvas.getContext('2d', {alpha: false});
+    target.font = cell.font;
+    paintChanged(target, count, true);
+    afterNextFrame(draw);
+  }
+
+  // The screen's canvas in the first screen's place, with every cell to be drawn on it.
+  function takeOver() {
+    firstCanvas.remove();
+    firstCanvas = null;
+    forgetDrawing();
   }
 
   // The whole screen drawn again, as on a canvas that lost its drawing.
@@ -412,12 +471,17 @@
   // in device pixels as CSS pixels, scaled down by the device's ratio, and moved by a transform to a
   // whole device pixel.
   function placeCanvas(ratio, left, top) {
-    canvas.style.width = `${canvas.width}px`;
-    canvas.style.height = `${canvas.height}px`;
-    canvas.style.transform = `scale(${1 / ratio})`;
+    scaleToDevice(canvas, ratio);
     screenElement.style.transform = `translate(${left / ratio}px, ${top / ratio}px)`;
     screenElement.style.width = cssLength(canvas.width, ratio);
     screenElement.style.height = cssLength(canvas.height, ratio);
+  }
+
+  // A canvas at the screen's corner, a pixel of it a device pixel.
+  function scaleToDevice(element, ratio) {
+    element.style.width = `${element.width}px`;
+    element.style.height = `${element.height}px`;
+    element.style.transform = `scale(${1 / ratio})`;
   }
 
   function place(element, ratio, left, top, width) {
@@ -429,10 +493,11 @@
   // The window as the last fit() read it: it changes only with a resize, which fits the page again.
   let lastView = null;
 
-  function fit() {
+  // The page laid out for the window; `first` for the first screen, drawn before the program runs.
+  function fit(first = false) {
     const root = document.documentElement;
     lastView = {width: root.clientWidth, height: root.clientHeight, ratio: window.devicePixelRatio || 1};
-    layOut(lastView);
+    layOut(lastView, first);
   }
 
   // A resize that leaves the window as it was (as the first frame's, which the page was fitted to
@@ -444,7 +509,7 @@
         ratio !== lastView.ratio) fit();
   }
 
-  function layOut(view) {
+  function layOut(view, first = false) {
     const ratio = window.devicePixelRatio || 1;
     touchLayout = isTouchDevice();
     const {cellWidth, panel} = plan(view, ratio);
@@ -459,7 +524,8 @@
     copyLayer.style.setProperty('--cell-height', `${cell.height / ratio}px`);
     // Letters wider than their cells, clipped by them, so that a selection's colour fills each cell.
     copyLayer.style.setProperty('--font-size', `${2 * cell.width / ratio}px`);
-    draw();
+    if (first) drawFirstScreen(ratio);
+    else draw();
   }
 
   // The page's keys beside or below the screen at `left`, `top` (device pixels), and the lines below
@@ -1009,7 +1075,7 @@
                           cursorColumn: first.cursorColumn, cursorVisible: first.cursorVisible});
     context = canvas.getContext('2d', {alpha: false});
     makeTouchKeys();
-    fit();
+    fit(true);
     // The lines, the keys and the focus (which the browser shows with a frame of its own) come in the
     // frame after, long before the program waits for its first key.
     afterNextFrame(() => {
@@ -1028,7 +1094,7 @@
     againButton.addEventListener('click', () => window.hintview.restart());
     canvas.addEventListener('contextrestored', contextRestored);
     window.addEventListener('resize', resized);
-    for (const query of ['(any-pointer: coarse)', '(any-pointer: fine)']) matchMedia(query).addEventListener('change', fit);
+    for (const query of ['(any-pointer: coarse)', '(any-pointer: fine)']) matchMedia(query).addEventListener('change', () => fit());
     afterNextFrame(showText);
   }
   showFirstScreen();

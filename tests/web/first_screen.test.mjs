@@ -1,6 +1,7 @@
-// The page before its program runs: it draws the program's first screen as soon as it is read, the
-// program then starts from that same screen without a pixel of the canvas changing, and keys typed
-// before the program runs reach it once it does, none lost and none twice.
+// The page before its program runs: it draws the program's first screen as soon as it is read, on a
+// canvas of its own that the screen's canvas replaces with the same pixels, the program then starts
+// from that same screen without a pixel of the canvas changing, and keys typed before the program
+// runs reach it once it does, none lost and none twice.
 //
 // The program is held back by a preload that keeps the page's WebAssembly from being compiled until
 // the test lets it go, so that "before the program runs" lasts as long as the test needs.
@@ -8,6 +9,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Browser } from './lib/chromium.mjs';
 import { openViewer, pageUrl, screenBox, screenText } from './lib/viewer_page.mjs';
+import { emulate, profileNamed } from './lib/profiles.mjs';
 
 let browser;
 before(async () => { browser = await Browser.launch(); });
@@ -60,6 +62,45 @@ test('before the program runs the page shows the program\'s first screen, and th
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+// As the page takes the first screen's own canvas away, its pixels against the screen's canvas's
+// under it: how many bytes differ, and how many of its pixels are not black.
+const kWatchFirstCanvas = `(() => {
+  new MutationObserver((records, observer) => {
+    for (const node of records.flatMap((record) => [...record.removedNodes])) {
+      if (node.id !== 'first-cells') continue;
+      observer.disconnect();
+      const [width, height] = [node.width, node.height];
+      const first = node.getContext('2d').getImageData(0, 0, width, height).data;
+      const screen = document.getElementById('cells').getContext('2d').getImageData(0, 0, width, height).data;
+      let differing = 0, lit = 0;
+      for (let i = 0; i < first.length; ++i) {
+        if (first[i] !== screen[i]) ++differing;
+        if (i % 4 === 0 && (first[i] | first[i + 1] | first[i + 2]) !== 0) ++lit;
+      }
+      window.__firstCanvas = { width, height, differing, lit };
+    }
+  }).observe(document, { subtree: true, childList: true });
+})();`;
+
+for (const name of ['desktop 1280x800 at 1', 'phone 412x915 at 2.625', 'phone 390x844 at 3']) {
+  test(`the first screen's own canvas and the screen's canvas that replaces it show the same pixels (${name})`, async () => {
+    const page = await browser.newPage();
+    await emulate(page, profileNamed(name));
+    await page.addPreload(kWatchFirstCanvas);
+    await page.open(pageUrl());
+    await page.settled();
+    const seen = await page.evaluate('window.__firstCanvas');
+    assert.ok(seen, 'the first screen had a canvas of its own, taken away once shown');
+    const screen = await page.evaluate(`(() => { const c = document.getElementById('cells'); return [c.width, c.height]; })()`);
+    assert.ok(seen.width <= screen[0] && seen.height <= screen[1], 'no larger than the screen');
+    assert.ok(seen.lit > 0, 'the first screen\'s canvas shows the title');
+    assert.equal(seen.differing, 0, `${seen.differing} bytes of ${seen.width}x${seen.height} pixels differ`);
+    assert.equal(await page.evaluate(`document.getElementById('first-cells')`), null);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
 
 test('keys typed before the program runs reach it once it runs, in order, none twice', async () => {
   // What two Enters typed one right after the other do on a running page.
