@@ -78,9 +78,10 @@
   // A changed cell is drawn whole: its background filled over all of it (one rectangle for a run of
   // changed cells of one colour in a row, a full block counting as a cell of its foreground), then
   // its glyph over it: the blocks and box drawing, being rectangles, filled in place, the rest copied
-  // from a tile of that glyph in that colour, drawn once on a transparent canvas aside. A cell then
-  // never shows anything of its neighbours or of what it held before, and cells alike look alike to
-  // the pixel. Letters come from the system's monospace font, each centred in its own tile; the box
+  // from a tile of that glyph in that colour, drawn once on a transparent canvas aside (or, for the
+  // first screen alone, drawn in its cell as on a tile; see drawFirstScreen). A cell then never shows
+  // anything of its neighbours or of what it held before, and cells alike look alike to the pixel.
+  // Letters come from the system's monospace font, each centred in its own tile; the box
   // drawing, blocks and shades are rectangles and pixel patterns, so that they fill the cell exactly
   // and join their neighbours without a gap whatever the font.
 
