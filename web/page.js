@@ -318,7 +318,9 @@
   // as the cells it draws on, from the screen's corner, with its letters drawn straight onto it and
   // no tile sheet to make. The browser makes, clears and copies a canvas on the page's own thread, at
   // a cost that grows with its size, before that frame. Then the screen's canvas is drawn whole,
-  // which looks the same to the pixel, and takes its place.
+  // which looks the same to the pixel, and takes its place. The first canvas may hold transparency,
+  // as a tile sheet does, and is filled black: a browser may smooth the letters drawn on an opaque
+  // canvas with the colour fringes of subpixel smoothing, which the tiles' letters never have.
   let firstCanvas = null;
 
   function drawFirstScreen(ratio) {
@@ -337,7 +339,9 @@
     firstCanvas.height = rows * cell.height;
     scaleToDevice(firstCanvas, ratio);
     canvas.after(firstCanvas);
-    const target = firstCanvas.getContext('2d', {alpha: false});
+    const target = firstCanvas.getContext('2d');
+    target.fillStyle = colours[0];
+    target.fillRect(0, 0, firstCanvas.width, firstCanvas.height);
     target.font = cell.font;
     paintChanged(target, count, true);
     afterNextFrame(draw);
