@@ -231,6 +231,7 @@
   function draw() {
     if (glyphs.length === 0) return 0;  // before the program's tables are there
     if (firstCanvas !== null) takeOver();
+    if (canvas.width !== 80 * cell.width || canvas.height !== 25 * cell.height) sizeCanvas();
     const count = collectChanged(true);
     paintChanged(context, count, false);
     return count;
@@ -317,8 +318,9 @@
   // The first screen has a canvas of its own until the frame that shows it has been drawn: as large
   // as the cells it draws on, from the screen's corner, with its letters drawn straight onto it and
   // no tile sheet to make. The browser makes, clears and copies a canvas on the page's own thread, at
-  // a cost that grows with its size, before that frame. Then the screen's canvas is drawn whole,
-  // which looks the same to the pixel, and takes its place. The first canvas may hold transparency,
+  // a cost that grows with its size, before that frame: the screen's canvas is not even given its
+  // size until it is first drawn on (sizeCanvas). Then the screen's canvas is drawn whole, which looks
+  // the same to the pixel, and takes its place. The first canvas may hold transparency,
   // as a tile sheet does, and is filled black: a browser may smooth the letters drawn on an opaque
   // canvas with the colour fringes of subpixel smoothing, which the tiles' letters never have.
   let firstCanvas = null;
@@ -476,16 +478,17 @@
   // in device pixels as CSS pixels, scaled down by the device's ratio, and moved by a transform to a
   // whole device pixel.
   function placeCanvas(ratio, left, top) {
-    scaleToDevice(canvas, ratio);
+    const [width, height] = [80 * cell.width, 25 * cell.height];
+    scaleToDevice(canvas, ratio, width, height);
     screenElement.style.transform = `translate(${left / ratio}px, ${top / ratio}px)`;
-    screenElement.style.width = cssLength(canvas.width, ratio);
-    screenElement.style.height = cssLength(canvas.height, ratio);
+    screenElement.style.width = cssLength(width, ratio);
+    screenElement.style.height = cssLength(height, ratio);
   }
 
-  // A canvas at the screen's corner, a pixel of it a device pixel.
-  function scaleToDevice(element, ratio) {
-    element.style.width = `${element.width}px`;
-    element.style.height = `${element.height}px`;
+  // A canvas at the screen's corner, a pixel of it a device pixel once it is `width` x `height`.
+  function scaleToDevice(element, ratio, width = element.width, height = element.height) {
+    element.style.width = `${width}px`;
+    element.style.height = `${height}px`;
     element.style.transform = `scale(${1 / ratio})`;
   }
 
@@ -518,7 +521,7 @@
     const ratio = window.devicePixelRatio || 1;
     touchLayout = isTouchDevice();
     const {cellWidth, panel} = plan(view, ratio);
-    if (cellWidth !== cell.width || canvas.width !== 80 * cellWidth) sizeCells(cellWidth);
+    if (cellWidth !== cell.width || cell.font === '') sizeCells(cellWidth);
     const screenWidth = 80 * cell.width;  // device pixels
     const margin = Math.round(kMargin * ratio);
     const besideWidth = panel && panel.beside ? Math.round((panel.width + kMargin) * ratio) : 0;
@@ -574,7 +577,7 @@
     place(below, ratio, left, Math.max(0, shownTop), screenWidth);
   }
 
-  // A new cell size: its lines, dots and font, and a canvas of its size, drawn afresh.
+  // A new cell size: its lines, dots and font, with tiles and a screen drawn afresh.
   function sizeCells(width) {
     const height = 2 * width;
     // The PC's font is 8 pixels wide: one of its pixels is the width of a line and of a shade's dot.
@@ -600,11 +603,16 @@
     }
     cell.font = context.font;
     cell.fontSize = size;
-    canvas.width = 80 * width;
-    canvas.height = 25 * height;
+    forgetTiles();
+    forgetDrawing();
+  }
+
+  // The screen's canvas made the size of the cells, black, to be drawn on whole.
+  function sizeCanvas() {
+    canvas.width = 80 * cell.width;
+    canvas.height = 25 * cell.height;
     // A canvas given a new size forgets its drawing state.
     context.font = cell.font;
-    forgetTiles();
     forgetDrawing();
   }
 
