@@ -319,10 +319,10 @@
   // as the cells it draws on, from the screen's corner, with its letters drawn straight onto it and
   // no tile sheet to make. The browser makes, clears and copies a canvas on the page's own thread, at
   // a cost that grows with its size, before that frame: the screen's canvas is not even given its
-  // size until it is first drawn on (sizeCanvas). Then the screen's canvas is drawn whole, which looks
-  // the same to the pixel, and takes its place. The first canvas may hold transparency,
-  // as a tile sheet does, and is filled black: a browser may smooth the letters drawn on an opaque
-  // canvas with the colour fringes of subpixel smoothing, which the tiles' letters never have.
+  // size until it is first drawn on (sizeCanvas). Then the screen's canvas is drawn whole, which
+  // looks the same to the pixel, and takes its place. The first canvas may hold transparency, as a
+  // tile sheet does, and is filled black: a browser may smooth the letters drawn on an opaque canvas
+  // with the colour fringes of subpixel smoothing, which the tiles' letters never have.
   let firstCanvas = null;
 
   function drawFirstScreen(ratio) {
