@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "support/command_run.h"
 
@@ -50,14 +51,19 @@ TEST_F(Install, TheLauncherStartsTheInstalledProgramFromAnywhere) {
 
 TEST_F(Install, TheManualPageFormatsCleanlyAndNamesThisVersion) {
   const fs::path page = installed(INSTALL_MANDIR "/man1/hintview.1");
-  const std::string source = ScratchFolder::contents(page);
+  std::string source = ScratchFolder::contents(page);
+  // The first line tells man to run the page through tbl, for its table.
+  constexpr std::string_view kTablePreprocessor = "'\\\" t\n";
+  EXPECT_TRUE(source.starts_with(kTablePreprocessor)) << source.substr(0, 80);
+  if (source.starts_with(kTablePreprocessor)) source.erase(0, kTablePreprocessor.size());
   EXPECT_TRUE(source.starts_with(".TH HINTVIEW 1 ")) << source.substr(0, 80);
   EXPECT_NE(source.substr(0, source.find('\n')).find("\"hintview " HINTVIEW_VERSION "\""), std::string::npos)
       << source.substr(0, source.find('\n'));
   if (std::string(GROFF).empty()) GTEST_SKIP() << "groff is not installed";
-  // -P-cbou: plain text, no overstriking for bold and underline, so that the headings can be found.
+  // -t: the table through tbl; -P-cbou: plain text, no overstriking for bold and underline, so that the
+  // headings can be found.
   const CommandOutcome formatted =
-      folder_.run(shellQuoted(GROFF) + " -man -Tutf8 -ww -P-cbou " + shellQuoted(page.string()));
+      folder_.run(shellQuoted(GROFF) + " -t -man -Tutf8 -ww -P-cbou " + shellQuoted(page.string()));
   EXPECT_EQ(formatted.status, 0);
   EXPECT_EQ(formatted.err, "");
   for (const char* section : {"SYNOPSIS", "KEYS", "FILES", "DIAGNOSTICS", "EXIT STATUS", "ENVIRONMENT"}) {
