@@ -432,7 +432,7 @@ class BookBuilder {
       return fault(field.line, field.textColumn,
                    "picture " + quoted(field.text) + " is not named relative to the book's folder");
     }
-    if (pictureCount_ <= kMaxPictures) book_.pictures.emplace_back(field.raw);
+    if (pictureCount_ <= kMaxPictures) book_.pictures.push_back({std::string(field.raw), field.line, field.textColumn});
   }
 
   void takeChapter(const Field& field) {

@@ -35,11 +35,17 @@ struct Chapter {
   std::vector<Problem> problems;
 };
 
+// A screen image shown at start-up, as the source names it (UTF-8, relative to the book file's folder),
+// and where the name stands.
+struct PictureName {
+  std::string name;
+  int line = 0;
+  int column = 0;
+};
+
 struct Book {
   std::string title;
-  // The screen images shown at start-up, in order, as the source names them (UTF-8, relative to the
-  // book file's folder).
-  std::vector<std::string> pictures;
+  std::vector<PictureName> pictures;  // in the order shown
   std::vector<Chapter> chapters;
 
   std::size_t problemCount() const;

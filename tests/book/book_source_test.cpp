@@ -94,7 +94,11 @@ TEST(BookSourceTest, ReadsPictureLinesAfterTheTitle) {
   const book_source::Reading reading = readBookSource(
       "title: T\npicture: one.bsv\npicture: pictures/caf\xC3\xA9.bsv\nchapter: C\nquestion: q\nhint: h\nend\n");
   ASSERT_TRUE(reading.ok());
-  EXPECT_EQ(reading.book.pictures, (std::vector<std::string>{"one.bsv", "pictures/caf\xC3\xA9.bsv"}))
+  std::vector<std::string> pictures;
+  for (const auto& picture : reading.book.pictures) {
+    pictures.push_back(std::to_string(picture.line) + ":" + std::to_string(picture.column) + " " + picture.name);
+  }
+  EXPECT_EQ(pictures, (std::vector<std::string>{"2:10 one.bsv", "3:10 pictures/caf\xC3\xA9.bsv"}))
       << "a picture's name keeps the source's UTF-8, for the file system";
 
   std::string ten = "title: T\n";

@@ -70,7 +70,9 @@ std::string tableSource(const Book& book, const std::string& sourceName) {
   for (const std::string& item : items) out << "    HintItem{" << cppLiteral(item) << "},\n";
   out << "};\n\n"
       << "constexpr std::array<std::string_view, " << book.pictures.size() << "> kPictures{\n";
-  for (const std::string& picture : book.pictures) out << "    std::string_view{" << cppLiteral(picture) << "},\n";
+  for (const book_source::PictureName& picture : book.pictures) {
+    out << "    std::string_view{" << cppLiteral(picture.name) << "},\n";
+  }
   out << "};\n\n"
       << "}  // namespace\n\n"
       << "std::span<const HintItem> shippedBook() { return kItems; }\n"
