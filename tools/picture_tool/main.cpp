@@ -69,9 +69,10 @@ int show(const std::string& path, bool ansi) {
   return 0;
 }
 
-int usage() {
-  std::cerr << "usage: picture_tool build SOURCE OUT.bsv\n"
-               "       picture_tool show [--ansi] FILE\n";
+// The tool is installed for authors as hintview-picture: the usage names it as it was started.
+int usage(const std::string& name) {
+  std::cerr << "usage: " << name << " build SOURCE OUT.bsv\n"
+            << "       " << name << " show [--ansi] FILE\n";
   return kUsage;
 }
 
@@ -83,5 +84,5 @@ int main(int argc, char** argv) {
   if (args.size() == 2 && args[0] == "show") return show(args[1], false);
   if (args.size() == 3 && args[0] == "show" && args[1] == "--ansi") return show(args[2], true);
   if (args.size() == 3 && args[0] == "show" && args[2] == "--ansi") return show(args[1], true);
-  return usage();
+  return usage(argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "picture_tool");
 }
