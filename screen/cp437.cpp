@@ -63,6 +63,34 @@ std::string utf8Encode(char32_t c) {
   return out;
 }
 
+std::size_t utf8LengthOf(std::uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+std::optional<Utf8Character> utf8Decode(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  const auto lead = static_cast<std::uint8_t>(text[0]);
+  const std::size_t length = utf8LengthOf(lead);
+  if (length == 0 || text.size() < length) return std::nullopt;
+  if (length == 1) return Utf8Character{lead, 1};
+  char32_t codePoint = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<std::uint8_t>(text[i]);
+    if ((byte & 0xC0) != 0x80) return std::nullopt;
+    codePoint = (codePoint << 6) | (byte & 0x3F);
+  }
+  // The shortest form only (C0 and C1 leads are refused above), no surrogate, nothing past U+10FFFF.
+  static constexpr std::array<char32_t, 5> kLeast = {0, 0, 0x80, 0x800, 0x10000};
+  if (codePoint < kLeast[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+    return std::nullopt;
+  }
+  return Utf8Character{codePoint, length};
+}
+
 char cp437Ascii(std::uint8_t byte) { return kAscii[byte]; }
 
 std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint) {

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace cp437_table {
 // Unicode's own CP437 mapping, except that 00h-1Fh and 7Fh are the glyphs the PC shows for them.
@@ -55,6 +57,19 @@ inline char32_t cp437Glyph(std::uint8_t byte) { return cp437_table::kGlyphs[byte
 std::string cp437Utf8(std::uint8_t byte);
 // Any code point of the Basic Multilingual Plane encoded in UTF-8 (every glyph lies there).
 std::string utf8Encode(char32_t codePoint);
+
+// One character decoded from UTF-8 and the bytes it took.
+struct Utf8Character {
+  char32_t codePoint = 0;
+  std::size_t length = 0;
+};
+// The bytes a character takes whose first byte is `lead`: 1 to 4, or 0 where no character can start
+// (a continuation byte, C0, C1, F5 to FF).
+std::size_t utf8LengthOf(std::uint8_t lead);
+// The character at the start of `text`, decoded strictly: none for an overlong form, a surrogate, a
+// code point past U+10FFFF, a byte that cannot start a character, a missing continuation byte or a
+// text that ends inside the character. The one decoder of everything that reads UTF-8.
+std::optional<Utf8Character> utf8Decode(std::string_view text);
 // A printable ASCII character that resembles the glyph.
 char cp437Ascii(std::uint8_t byte);
 // The alternate character set's name (a terminfo acsc letter: 'q' for the horizontal line) of the

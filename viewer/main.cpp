@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "book/shipped_book.h"
+#include "viewer/book_check.h"
 #include "screen/terminal/printable.h"
 #include "screen/terminal/terminal_platform.h"
 #include "screen/text_screen.h"
@@ -25,14 +26,16 @@ std::string usage() {
   const std::string title(shippedBook().front());
   const std::string secondPicture = std::string(kInitialGameKey) + std::string(kPictureFileEnding);
   return "Usage: hintview [-u]\n"
+         "       hintview --check FILE\n"
          "       hintview -h | --help | --version\n"
          "\n"
          "The " + title + " hint book on an emulated 80x25 PC colour text screen,\n"
          "in a terminal of at least 80 columns and 25 rows.\n"
          "\n"
-         "  -u          draw the full glyphs in UTF-8 whatever the locale says\n"
-         "  -h, --help  show this help and leave\n"
-         "  --version   show the version and leave\n"
+         "  -u            draw the full glyphs in UTF-8 whatever the locale says\n"
+         "  --check FILE  check the book FILE and its pictures, list its faults, and leave\n"
+         "  -h, --help    show this help and leave\n"
+         "  --version     show the version and leave\n"
          "\n"
          "Keys: at the menu type a chapter number or X, then Enter. In a chapter H shows\n"
          "the hint, N and P step to the next and previous problem, C returns to the menu\n"
@@ -90,6 +93,14 @@ int main(int argc, char** argv) {
     if (argument == "--version") {
       std::puts("hintview " HINTVIEW_VERSION);
       return 0;
+    }
+    if (argument == "--check") {
+      if (i + 2 != argc) {
+        std::fprintf(stderr, "%s: --check takes one book file, and nothing after it; try '%s --help'\n",
+                     kProgramName, kProgramName);
+        return kStatusBadArgument;
+      }
+      return checkBookFile(argv[i + 1]);
     }
     if (argument != "-u") {
       const char* what = argument.starts_with('-') ? "unknown option" : "unexpected argument";

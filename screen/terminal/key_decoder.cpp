@@ -114,7 +114,7 @@ void KeyDecoder::feedByte(std::uint8_t byte, std::vector<Key>& keys) {
   } else if (!pending_.empty()) {
     pending_.push_back(static_cast<char>(byte));
     resolveEscape(keys);
-  } else if (utf8Remaining_ > 0) {
+  } else if (!utf8Pending_.empty()) {
     utf8Byte(byte, keys);
   } else {
     plainByte(byte, keys);
@@ -189,29 +189,18 @@ void KeyDecoder::plainByte(std::uint8_t byte, std::vector<Key>& keys) {
 }
 
 void KeyDecoder::utf8Byte(std::uint8_t byte, std::vector<Key>& keys) {
-  if (utf8Remaining_ > 0) {
-    if ((byte & 0xC0) != 0x80) {
-      utf8Remaining_ = 0;  // the character broke off: it is dropped, the new byte stands on its own
-      feedByte(byte, keys);
-      return;
-    }
-    utf8CodePoint_ = (utf8CodePoint_ << 6) | (byte & 0x3F);
-    if (--utf8Remaining_ == 0) {
-      const bool surrogate = utf8CodePoint_ >= 0xD800 && utf8CodePoint_ <= 0xDFFF;
-      if (utf8CodePoint_ >= utf8Minimum_ && utf8CodePoint_ <= 0x10FFFF && !surrogate) {
-        character(utf8CodePoint_, keys);
-      }
-    }
+  if (utf8Pending_.empty()) {
+    utf8Length_ = utf8LengthOf(byte);
+    if (utf8Length_ < 2) return;  // a byte that cannot start a character is dropped
+  } else if ((byte & 0xC0) != 0x80) {
+    utf8Pending_.clear();  // the character broke off: it is dropped, the new byte stands on its own
+    feedByte(byte, keys);
     return;
   }
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    utf8CodePoint_ = byte & 0x1F, utf8Remaining_ = 1, utf8Minimum_ = 0x80;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    utf8CodePoint_ = byte & 0x0F, utf8Remaining_ = 2, utf8Minimum_ = 0x800;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    utf8CodePoint_ = byte & 0x07, utf8Remaining_ = 3, utf8Minimum_ = 0x10000;
-  }
-  // Any other byte cannot start a character and is dropped.
+  utf8Pending_.push_back(static_cast<char>(byte));
+  if (utf8Pending_.size() < utf8Length_) return;
+  if (const auto decoded = utf8Decode(utf8Pending_)) character(decoded->codePoint, keys);
+  utf8Pending_.clear();
 }
 
 // The glyphs of the bytes below 20h are not typed as those bytes: a pasted note or arrow would act

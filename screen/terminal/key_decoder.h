@@ -64,7 +64,6 @@ class KeyDecoder {
   bool utf8_;
   std::string pending_;  // an escape sequence begun
   bool overlong_ = false;  // inside a sequence that grew too long and was dropped
-  char32_t utf8CodePoint_ = 0;
-  int utf8Remaining_ = 0;
-  char32_t utf8Minimum_ = 0;
+  std::string utf8Pending_;       // the bytes of a character begun and not yet complete
+  std::size_t utf8Length_ = 0;    // the bytes the pending character takes
 };

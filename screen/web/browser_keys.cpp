@@ -133,17 +133,9 @@ BrowserKeyOutcome namedKeystroke(const BrowserKeyEvent& event) {
 }  // namespace
 
 std::optional<char32_t> singleCodePoint(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  const auto lead = static_cast<std::uint8_t>(text[0]);
-  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || text.size() != length) return std::nullopt;
-  char32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<std::uint8_t>(text[i]);
-    if ((byte & 0xC0) != 0x80) return std::nullopt;
-    codePoint = (codePoint << 6) | (byte & 0x3F);
-  }
-  return codePoint;
+  const auto decoded = utf8Decode(text);
+  if (!decoded || decoded->length != text.size()) return std::nullopt;
+  return decoded->codePoint;
 }
 
 BrowserKeyOutcome browserKey(const BrowserKeyEvent& event) {

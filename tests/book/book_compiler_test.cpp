@@ -52,47 +52,50 @@ class BookCompilerTest : public ::testing::Test {
   fs::path scratch_;
 };
 
-TEST_F(BookCompilerTest, RefusesEachKindOfBrokenSourceNamingTheLine) {
+TEST_F(BookCompilerTest, RefusesEachKindOfBrokenSourceNamingTheLineAndColumn) {
   const struct {
     const char* source;
     const char* messages;
   } cases[] = {
-      {"item_too_long.txt", "item_too_long.txt:5: item of 83 characters (at most 79)\n"},
-      {"word_too_long.txt", "word_too_long.txt:4: word of 80 characters does not fit in an item (at most 79)\n"},
+      {"item_too_long.txt", "item_too_long.txt:5:88: item of 83 characters (at most 79)\n"},
+      {"word_too_long.txt",
+       "word_too_long.txt:5:3: word of 80 characters does not fit in an item (at most 79)\n"},
       {"one_word_item.txt",
-       "one_word_item.txt:4: item \"vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv\" of one "
-       "word cannot be spread to 79 characters (the next word does not fit after it)\n"},
-      {"empty_question.txt", "empty_question.txt:3: empty question\n"},
-      {"empty_chapter_name.txt", "empty_chapter_name.txt:2: empty chapter name\n"},
-      {"empty_title.txt", "empty_title.txt:1: empty title\n"},
-      {"dash_item.txt", "dash_item.txt:4: item \"-- well, under the mat.\" begins with \"-\" (it would start a chapter)\n"},
-      {"end_marker_item.txt", "end_marker_item.txt:4: item \"$$$\" is a marker, not text\n"},
-      {"star_item.txt", "star_item.txt:3: item \"*\" is a marker, not text\n"},
-      {"slash_item.txt", "slash_item.txt:4: item \"/\" is a marker, not text\n"},
-      {"not_ascii.txt", "not_ascii.txt:3: character of code 195 (printable ASCII only, 32 to 126)\n"},
-      {"tab.txt", "tab.txt:4: character of code 9 (printable ASCII only, 32 to 126)\n"},
-      {"leading_blank.txt", "leading_blank.txt:2: chapter name begins with a blank\n"},
-      {"trailing_blank.txt", "trailing_blank.txt:1: title ends with a blank\n"},
-      {"title_too_long.txt", "title_too_long.txt:1: title of 59 characters (at most 58)\n"},
-      {"missing_title.txt", "missing_title.txt:2: missing title (the book begins with a \"title:\" line)\n"},
-      {"second_title.txt", "second_title.txt:5: a second \"title:\" line\n"},
-      {"too_many_chapters.txt", "too_many_chapters.txt:152: more than 50 chapters\n"},
-      {"chapter_without_problems.txt", "chapter_without_problems.txt:5: chapter \"Empty\" has no problems\n"},
-      {"duplicate_chapter.txt", "duplicate_chapter.txt:5: chapter name \"First\" already used on line 2\n"},
-      {"no_chapters.txt", "no_chapters.txt:2: a book without chapters\n"},
-      {"question_without_hint.txt", "question_without_hint.txt:3: \"question:\" without a \"hint:\" after it\n"},
-      {"hint_without_question.txt", "hint_without_question.txt:5: \"hint:\" without a \"question:\" before it\n"},
-      {"question_before_chapter.txt", "question_before_chapter.txt:2: \"question:\" before the first \"chapter:\"\n"},
+       "one_word_item.txt:4:7: item \"vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv\" of one word cannot be spread to 79 characters (the next word does not fit after it)\n"},
+      {"empty_question.txt", "empty_question.txt:3:1: empty question\n"},
+      {"empty_chapter_name.txt", "empty_chapter_name.txt:2:1: empty chapter name\n"},
+      {"empty_title.txt", "empty_title.txt:1:1: empty title\n"},
+      {"dash_item.txt",
+       "dash_item.txt:4:7: item \"-- well, under the mat.\" begins with \"-\" (it would start a chapter)\n"},
+      {"end_marker_item.txt", "end_marker_item.txt:5:3: item \"$$$\" is a marker, not text\n"},
+      {"star_item.txt", "star_item.txt:3:11: item \"*\" is a marker, not text\n"},
+      {"slash_item.txt", "slash_item.txt:4:7: item \"/\" is a marker, not text\n"},
+      {"leading_blank.txt", "leading_blank.txt:2:10: chapter name begins with a blank\n"},
+      {"trailing_blank.txt", "trailing_blank.txt:1:17: title ends with a blank\n"},
+      {"title_too_long.txt", "title_too_long.txt:1:66: title of 59 characters (at most 58)\n"},
+      {"missing_title.txt", "missing_title.txt:2:1: missing title (the book begins with a \"title:\" line)\n"},
+      {"second_title.txt", "second_title.txt:5:1: a second \"title:\" line\n"},
+      {"too_many_chapters.txt", "too_many_chapters.txt:152:1: more than 50 chapters\n"},
+      {"chapter_without_problems.txt", "chapter_without_problems.txt:5:1: chapter \"Empty\" has no problems\n"},
+      {"duplicate_chapter.txt", "duplicate_chapter.txt:5:10: chapter name \"First\" already used on line 2\n"},
+      {"no_chapters.txt", "no_chapters.txt:2:1: a book without chapters\n"},
+      {"question_without_hint.txt",
+       "question_without_hint.txt:3:1: \"question:\" without a \"hint:\" after it\n"},
+      {"hint_without_question.txt",
+       "hint_without_question.txt:5:1: \"hint:\" without a \"question:\" before it\n"},
+      {"question_before_chapter.txt",
+       "question_before_chapter.txt:2:1: \"question:\" before the first \"chapter:\"\n"},
       {"unknown_keyword.txt",
-       "unknown_keyword.txt:2: chapter \"First\" has no problems\n"
-       "unknown_keyword.txt:3: \"question:\" without a \"hint:\" after it\n"
-       "unknown_keyword.txt:4: unknown keyword \"hints:\" (title:, chapter:, question:, hint: or end)\n"},
-      {"keyword_without_blank.txt", "keyword_without_blank.txt:3: \"question:\" must be followed by a blank\n"},
-      {"text_outside_field.txt", "text_outside_field.txt:1: text outside any field\n"},
+       "unknown_keyword.txt:2:1: chapter \"First\" has no problems\n"
+       "unknown_keyword.txt:3:1: \"question:\" without a \"hint:\" after it\n"
+       "unknown_keyword.txt:4:1: unknown keyword \"hints:\" (title:, picture:, chapter:, question:, hint: or end)\n"},
+      {"keyword_without_blank.txt",
+       "keyword_without_blank.txt:3:10: \"question:\" must be followed by a blank\n"},
+      {"text_outside_field.txt", "text_outside_field.txt:1:1: text outside any field\n"},
       {"title_continued.txt",
-       "title_continued.txt:2: a title or a chapter name takes one line; only questions and hints go on\n"},
-      {"missing_end.txt", "missing_end.txt:4: missing end line\n"},
-      {"text_after_end.txt", "text_after_end.txt:8: text after the end line\n"},
+       "title_continued.txt:2:1: a title, a picture or a chapter name takes one line; only questions and hints go on\n"},
+      {"missing_end.txt", "missing_end.txt:4:1: missing end line\n"},
+      {"text_after_end.txt", "text_after_end.txt:8:1: text after the end line\n"},
   };
   const fs::path output = scratch_ / "book.cpp";
   for (const auto& c : cases) {
@@ -143,7 +146,20 @@ TEST_F(BookCompilerTest, WritesTheTableWithEscapedLiterals) {
   EXPECT_NE(table.find("HintItem{\"Why won't the \\\"old\\\" door open\\?\"},"), std::string::npos) << table;
   EXPECT_NE(table.find("HintItem{\"What does the sign \\?\\?/ mean \\\\ say\\?\"},"), std::string::npos) << table;
   EXPECT_NE(table.find("std::span<const HintItem> shippedBook()"), std::string::npos);
-  EXPECT_FALSE(fs::exists(output.string() + ".part"));
+  EXPECT_FALSE(fs::exists(output.string() + ".partial"));
+}
+
+TEST_F(BookCompilerTest, KeepsCodePage437LettersAsTheirBytesAndReadsATabAsABlank) {
+  const Outcome letters = compile("--list cp437_letters.txt");
+  EXPECT_EQ(letters.status, 0) << letters.err;
+  EXPECT_EQ(letters.out, "Test Book\n-First\nWhere is the caf\x82?\n*\nRound the corner.\n/\n$$$\n");
+  const fs::path output = scratch_ / "book.cpp";
+  ASSERT_EQ(compile("cp437_letters.txt '" + output.string() + "'").status, 0);
+  EXPECT_NE(contents(output).find("HintItem{\"Where is the caf\\202\\?\"},"), std::string::npos) << contents(output);
+
+  const Outcome tab = compile("--list tab_as_blank.txt");
+  EXPECT_EQ(tab.status, 0) << tab.err;
+  EXPECT_EQ(tab.out, "Test Book\n-First\nWhere?\n*\nUnder the mat.\n/\n$$$\n");
 }
 
 TEST_F(BookCompilerTest, CountsItemsPerChapter) {

@@ -1,5 +1,6 @@
 // The shipped book's figures and layout, item by item, and the catalogue the program builds from it.
 #include <array>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,22 @@ TEST(ShippedBookTest, EveryItemIsAShortLineOfPrintableAscii) {
     EXPECT_FALSE(item.starts_with(' ') || item.ends_with(' '));
     for (const char c : item) EXPECT_TRUE(c >= 32 && c <= 126) << static_cast<int>(static_cast<unsigned char>(c));
   }
+}
+
+// The items as the book's first compiler laid them out, one a line: a change of the reader that
+// moves a single blank of the shipped book fails here.
+TEST(ShippedBookTest, ItemsAreTheSameByteForByte) {
+  std::ifstream in(std::string(BOOK_FIXTURES) + "/shipped_items.txt", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::vector<std::string> expected;
+  for (std::string line; std::getline(in, line);) expected.push_back(line);
+  const std::vector<std::string> items(shippedBook().begin(), shippedBook().end());
+  EXPECT_EQ(items, expected);
+}
+
+TEST(ShippedBookTest, NamesTheTwoStartUpPicturesInOrder) {
+  const std::vector<std::string_view> pictures(shippedPictures().begin(), shippedPictures().end());
+  EXPECT_EQ(pictures, (std::vector<std::string_view>{"brisel.bsv", "velmard.bsv"}));
 }
 
 TEST(ShippedBookTest, EveryParagraphIsLaidOutForTheScreen) {

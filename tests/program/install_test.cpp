@@ -29,13 +29,14 @@ class Install : public ::testing::Test {
 };
 
 TEST_F(Install, EveryFileLandsInItsFolder) {
-  for (const std::string path : {INSTALL_BINDIR "/hintview", INSTALL_LIBEXECDIR "/hintview/hintview"}) {
+  for (const std::string path :
+       {INSTALL_BINDIR "/hintview", INSTALL_BINDIR "/hintview-picture", INSTALL_LIBEXECDIR "/hintview/hintview"}) {
     SCOPED_TRACE(path);
     EXPECT_TRUE(fs::is_regular_file(installed(path)));
     EXPECT_NE(fs::status(installed(path)).permissions() & fs::perms::others_exec, fs::perms::none);
   }
   for (const std::string path : {INSTALL_DATADIR "/hintview/brisel.bsv", INSTALL_DATADIR "/hintview/velmard.bsv",
-                                 INSTALL_MANDIR "/man1/hintview.1"}) {
+                                 INSTALL_MANDIR "/man1/hintview.1", INSTALL_MANDIR "/man1/hintview-picture.1"}) {
     SCOPED_TRACE(path);
     EXPECT_TRUE(fs::is_regular_file(installed(path)));
   }
@@ -49,8 +50,24 @@ TEST_F(Install, TheLauncherStartsTheInstalledProgramFromAnywhere) {
   EXPECT_EQ(version.out, "hintview " HINTVIEW_VERSION "\n");
 }
 
+TEST_F(Install, ThePictureToolMakesAPictureForAuthors) {
+  const CommandOutcome shown = folder_.run(shellQuoted(installed(INSTALL_BINDIR "/hintview-picture").string()) +
+                                           " show " + shellQuoted(HINTVIEW_PICTURES "/velmard.bsv") + " > cover.pic");
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  const CommandOutcome built =
+      folder_.run(shellQuoted(installed(INSTALL_BINDIR "/hintview-picture").string()) + " build cover.pic cover.bsv");
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(ScratchFolder::contents(folder_.path() / "cover.bsv"),
+            ScratchFolder::contents(HINTVIEW_PICTURES "/velmard.bsv"));
+  const CommandOutcome usage = folder_.run(shellQuoted(installed(INSTALL_BINDIR "/hintview-picture").string()));
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_TRUE(usage.err.starts_with("usage: hintview-picture build SOURCE OUT.bsv\n")) << usage.err;
+}
+
 TEST_F(Install, TheManualPageFormatsCleanlyAndNamesThisVersion) {
   const fs::path page = installed(INSTALL_MANDIR "/man1/hintview.1");
+  const fs::path picturePage = installed(INSTALL_MANDIR "/man1/hintview-picture.1");
+  EXPECT_TRUE(ScratchFolder::contents(picturePage).starts_with(".TH HINTVIEW-PICTURE 1 "));
   std::string source = ScratchFolder::contents(page);
   // The first line tells man to run the page through tbl, for its table.
   constexpr std::string_view kTablePreprocessor = "'\\\" t\n";
@@ -66,8 +83,15 @@ TEST_F(Install, TheManualPageFormatsCleanlyAndNamesThisVersion) {
       folder_.run(shellQuoted(GROFF) + " -t -man -Tutf8 -ww -P-cbou " + shellQuoted(page.string()));
   EXPECT_EQ(formatted.status, 0);
   EXPECT_EQ(formatted.err, "");
-  for (const char* section : {"SYNOPSIS", "KEYS", "FILES", "DIAGNOSTICS", "EXIT STATUS", "ENVIRONMENT"}) {
+  for (const char* section : {"SYNOPSIS", "KEYS", "FILES", "DIAGNOSTICS", "EXIT STATUS", "ENVIRONMENT", "--check"}) {
     EXPECT_NE(formatted.out.find(section), std::string::npos) << section;
+  }
+  const CommandOutcome picture =
+      folder_.run(shellQuoted(GROFF) + " -man -Tutf8 -ww -P-cbou " + shellQuoted(picturePage.string()));
+  EXPECT_EQ(picture.status, 0);
+  EXPECT_EQ(picture.err, "");
+  for (const char* told : {"SYNOPSIS", "build", "show", "EXIT STATUS"}) {
+    EXPECT_NE(picture.out.find(told), std::string::npos) << told;
   }
 }
 

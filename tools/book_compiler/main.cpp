@@ -4,17 +4,17 @@
 //   book_compiler --list SOURCE       the items, one a line
 //   book_compiler --stats SOURCE      per chapter: problems, question items, hint items; then totals
 //
-// Faults go to stderr as "SOURCE:LINE: message", SOURCE as given; the exit status is then 1.
-#include <cstdio>
+// Faults go to stderr as "SOURCE:LINE:COLUMN: message", SOURCE as given; the exit status is then 1.
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 
-#include "book_source.h"
+#include "book/book_source.h"
+#include "tools/tool_files.h"
 
 namespace {
 
@@ -23,33 +23,35 @@ using book_source::Book;
 constexpr int kFaulty = 1;
 constexpr int kUsage = 2;
 
-std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::optional<Book> compileFile(const std::string& path) {
-  const std::optional<std::string> source = readFile(path);
+  const std::optional<std::string> source = tool_files::readWholeFile(path);
   if (!source) {
     std::cerr << path << ": cannot be read\n";
     return std::nullopt;
   }
-  book_source::Compiled compiled = book_source::compileBook(*source);
-  for (const book_source::Fault& fault : compiled.faults) {
-    std::cerr << path << ':' << fault.line << ": " << fault.message << '\n';
+  book_source::Reading reading = book_source::readBookSource(*source);
+  tool_files::printFaults(std::cerr, path, std::span<const book_source::Fault>(reading.faults));
+  if (reading.faultCount > reading.faults.size()) {
+    std::cerr << path << ": " << reading.faultCount - reading.faults.size() << " more faults\n";
   }
-  if (!compiled.faults.empty()) return std::nullopt;
-  return std::move(compiled.book);
+  if (!reading.ok()) return std::nullopt;
+  return std::move(reading.book);
 }
 
-// Every character is printable ASCII by now; only the quote and the backslash need escaping, and "?"
-// so that no pair of them can be read as the start of a trigraph.
+// An item holds printable ASCII and code page 437's bytes 128 to 255: the quote and the backslash are
+// escaped, "?" so that no pair of them can be read as the start of a trigraph, and the high bytes as
+// three octal digits, which no following character can lengthen.
 std::string cppLiteral(std::string_view text) {
   std::string literal = "\"";
   for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      literal += '\\';
+      literal += static_cast<char>('0' + (byte >> 6));
+      literal += static_cast<char>('0' + ((byte >> 3) & 7));
+      literal += static_cast<char>('0' + (byte & 7));
+      continue;
+    }
     if (c == '"' || c == '\\' || c == '?') literal += '\\';
     literal += c;
   }
@@ -67,31 +69,25 @@ std::string tableSource(const Book& book, const std::string& sourceName) {
       << "constexpr std::array<HintItem, " << items.size() << "> kItems{\n";
   for (const std::string& item : items) out << "    HintItem{" << cppLiteral(item) << "},\n";
   out << "};\n\n"
+      << "constexpr std::array<std::string_view, " << book.pictures.size() << "> kPictures{\n";
+  for (const book_source::PictureName& picture : book.pictures) {
+    out << "    std::string_view{" << cppLiteral(picture.name) << "},\n";
+  }
+  out << "};\n\n"
       << "}  // namespace\n\n"
-      << "std::span<const HintItem> shippedBook() { return kItems; }\n";
+      << "std::span<const HintItem> shippedBook() { return kItems; }\n"
+      << "std::span<const std::string_view> shippedPictures() { return kPictures; }\n";
   return out.str();
 }
 
-// Written beside the target and renamed over it, so that a failed run never leaves half a table.
+// On a fault the old table goes first, so that a failed run never leaves a table behind.
 int writeTable(const std::string& sourcePath, const std::string& outputPath) {
   std::error_code ignored;
   std::filesystem::remove(outputPath, ignored);
   const std::optional<Book> book = compileFile(sourcePath);
   if (!book) return kFaulty;
-  const std::string temporary = outputPath + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << tableSource(*book, sourcePath);
-    if (!out.flush()) {
-      std::cerr << outputPath << ": cannot be written\n";
-      std::filesystem::remove(temporary, ignored);
-      return kFaulty;
-    }
-  }
-  std::filesystem::rename(temporary, outputPath, ignored);
-  if (ignored) {
+  if (!tool_files::writeWholeFile(outputPath, tableSource(*book, sourcePath))) {
     std::cerr << outputPath << ": cannot be written\n";
-    std::filesystem::remove(temporary, ignored);
     return kFaulty;
   }
   return 0;

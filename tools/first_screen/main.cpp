@@ -11,7 +11,6 @@
 // The cells are in base64, which the page reads faster than a list of 4,000 numbers.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -20,6 +19,7 @@
 #include "screen/memory_platform.h"
 #include "screen/pc_palette.h"
 #include "screen/run_program.h"
+#include "tools/tool_files.h"
 #include "viewer/program.h"
 
 namespace {
@@ -83,9 +83,7 @@ int main(int argc, char** argv) {
     std::cerr << "first_screen: the viewer waited for a key before it showed a screen.\n";
     return 1;
   }
-  std::ofstream out(argv[2], std::ios::binary);
-  out << json(platform);
-  if (!out.flush()) {
+  if (!tool_files::writeWholeFile(argv[2], json(platform))) {
     std::cerr << "first_screen: " << argv[2] << " could not be written.\n";
     return 1;
   }

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <span>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -20,51 +20,26 @@
 #include "picture_source.h"
 #include "screen/screen_image.h"
 #include "screen_image_view.h"
+#include "tools/tool_files.h"
 
 namespace {
 
 constexpr int kFaulty = 1;
 constexpr int kUsage = 2;
 
-std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Written beside the target and renamed over it, so that no half-written image is ever seen under its
-// name; the build leaves either the new image or none.
-bool writeFileWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  const std::string partial = path + ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (out) {
-      std::error_code renamed;
-      std::filesystem::rename(partial, path, renamed);
-      if (!renamed) return true;
-    }
-  }
-  std::error_code ignored;
-  std::filesystem::remove(partial, ignored);
-  return false;
-}
-
 int build(const std::string& sourcePath, const std::string& outPath) {
   std::error_code ignored;
   std::filesystem::remove(outPath, ignored);
-  const std::optional<std::string> source = readFile(sourcePath);
+  const std::optional<std::string> source = tool_files::readWholeFile(sourcePath);
   if (!source) {
     std::cerr << sourcePath << ": cannot be read\n";
     return kFaulty;
   }
   const picture_source::Picture picture = picture_source::readPicture(*source);
-  for (const picture_source::Fault& fault : picture.faults) {
-    std::cerr << sourcePath << ':' << fault.line << ": " << fault.message << '\n';
-  }
+  tool_files::printFaults(std::cerr, sourcePath, std::span<const picture_source::Fault>(picture.faults));
   if (!picture.faults.empty()) return kFaulty;
-  if (!writeFileWhole(outPath, makeScreenImage(picture.cells))) {
+  const std::vector<std::uint8_t> image = makeScreenImage(picture.cells);
+  if (!tool_files::writeWholeFile(outPath, {reinterpret_cast<const char*>(image.data()), image.size()})) {
     std::cerr << outPath << ": cannot be written\n";
     return kFaulty;
   }
@@ -72,7 +47,7 @@ int build(const std::string& sourcePath, const std::string& outPath) {
 }
 
 int show(const std::string& path, bool ansi) {
-  const std::optional<std::string> file = readFile(path);
+  const std::optional<std::string> file = tool_files::readWholeFile(path);
   if (!file) {
     std::cerr << path << ": cannot be read\n";
     return kFaulty;
@@ -94,9 +69,10 @@ int show(const std::string& path, bool ansi) {
   return 0;
 }
 
-int usage() {
-  std::cerr << "usage: picture_tool build SOURCE OUT.bsv\n"
-               "       picture_tool show [--ansi] FILE\n";
+// The tool is installed for authors as hintview-picture: the usage names it as it was started.
+int usage(const std::string& name) {
+  std::cerr << "usage: " << name << " build SOURCE OUT.bsv\n"
+            << "       " << name << " show [--ansi] FILE\n";
   return kUsage;
 }
 
@@ -108,5 +84,5 @@ int main(int argc, char** argv) {
   if (args.size() == 2 && args[0] == "show") return show(args[1], false);
   if (args.size() == 3 && args[0] == "show" && args[1] == "--ansi") return show(args[2], true);
   if (args.size() == 3 && args[0] == "show" && args[2] == "--ansi") return show(args[1], true);
-  return usage();
+  return usage(argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "picture_tool");
 }

@@ -18,37 +18,6 @@ constexpr std::string_view kDigits = "0123456789ABCDEF";
 constexpr std::string_view kRuler =
     "#....:....1....:....2....:....3....:....4....:....5....:....6....:....7....:....8";
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF. Advances `at` past the
-// sequence; none when the bytes there are no character.
-std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  int extra = 0;
-  char32_t c = lead;
-  char32_t least = 0;
-  if (lead < 0x80) {
-    ++at;
-    return c;
-  }
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1, c = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, c = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, c = lead & 0x07, least = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (at + extra >= text.size()) return std::nullopt;
-  for (int i = 1; i <= extra; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (next & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-  at += extra + 1;
-  return c;
-}
-
 std::string codePointName(char32_t c) {
   std::string name = "U+";
   for (int shift = c > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) name += kDigits[(c >> shift) & 0xF];
@@ -150,9 +119,10 @@ class Reader {
     std::vector<char32_t> cells;
     const std::string_view inside = text.substr(1, text.size() - 2);
     for (std::size_t at = 0; at < inside.size();) {
-      const std::optional<char32_t> c = decodeUtf8(inside, at);
+      const std::optional<Utf8Character> c = utf8Decode(inside.substr(at));
       if (!c) return fault(line, "column " + std::to_string(cells.size() + 1) + ": bytes that are no UTF-8");
-      cells.push_back(*c);
+      cells.push_back(c->codePoint);
+      at += c->length;
     }
     if (cells.size() != kScreenColumns) {
       return fault(line, "row of " + std::to_string(cells.size()) + " cells (" + std::to_string(kScreenColumns) +
