@@ -11,7 +11,6 @@
 #include "book/shipped_book.h"
 #include "screen/terminal/printable.h"
 #include "screen/terminal/terminal_platform.h"
-#include "screen/text_screen.h"
 #include "viewer/program.h"
 
 namespace {
@@ -99,9 +98,7 @@ int main(int argc, char** argv) {
     }
     options.forceUtf8 = true;
   }
-  const int status = runOnTerminal(runViewer, options);
-  if (const TextScreen& screen = textScreen(); screen.fileFailure != 0) {
-    explainFileFailure(screen.failedFile, screen.fileFailure);
-  }
-  return status;
+  const ProgramEnd end = runOnTerminal(viewerProgram(), options);
+  if (end.fileFailure != 0) explainFileFailure(end.failedFile, end.fileFailure);
+  return end.exitCode;
 }
