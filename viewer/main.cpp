@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "book/shipped_book.h"
 #include "screen/terminal/printable.h"
 #include "screen/terminal/terminal_platform.h"
 #include "viewer/program.h"
@@ -21,8 +20,10 @@ constexpr const char* kProgramName = "hintview";
 constexpr int kStatusBadArgument = 2;
 
 std::string usage() {
-  const std::string title(shippedBook().front());
-  const std::string secondPicture = std::string(kInitialGameKey) + std::string(kPictureFileEnding);
+  const ViewerBook book = shippedViewerBook();
+  const std::string title(book.items.front());
+  std::string pictures;
+  for (const std::string& picture : book.pictures) pictures += (pictures.empty() ? "" : " and ") + picture;
   return "Usage: hintview [-u]\n"
          "       hintview -h | --help | --version\n"
          "\n"
@@ -39,8 +40,7 @@ std::string usage() {
          "program at once. At a prompt Backspace and Left erase the last character and\n"
          "Esc clears the line.\n"
          "\n"
-         "The pictures " + std::string(kFirstPictureFile) + " and " + secondPicture +
-         " are read from the current directory;\n"
+         "The pictures " + pictures + " are read from the current directory;\n"
          "the installed hintview command starts the viewer in the folder that holds them.\n";
 }
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "book_source.h"
+#include "book_compiler/book_source.h"
 #include "book_test_support.h"
 
 namespace {
