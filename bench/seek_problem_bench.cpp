@@ -6,16 +6,15 @@
 
 #include "book/category_catalogue.h"
 #include "book/hint_book.h"
+#include "book/shipped_book.h"
 #include "screen/memory_platform.h"
+#include "screen/run_record.h"
 #include "screen/text_screen.h"
 
 namespace {
 
 // The catalogue as start-up leaves it.
-int scanShippedBook(MemoryPlatform& platform) {
-  resetTextScreen(platform);  // the failure report, were the book damaged, needs a screen
-  useShippedBook();
-  resetCategoryTable();
+int scanShippedBook() {
   rewindBook();
   readItem();  // the title
   int categoryCount = 0;
@@ -26,7 +25,10 @@ int scanShippedBook(MemoryPlatform& platform) {
 
 void BM_SeekEveryProblem(benchmark::State& state) {
   MemoryPlatform platform;
-  const int categories = scanShippedBook(platform);
+  const RunRecord<TextScreen> screen(platform);  // the failure report, were the book damaged, needs a screen
+  const RunRecord<HintBook> book(shippedBook());
+  const RunRecord<CategoryTable> table;
+  const int categories = scanShippedBook();
   std::string lineItem;
   std::int64_t seeks = 0;
   for (auto _ : state) {
@@ -46,7 +48,10 @@ BENCHMARK(BM_SeekEveryProblem);
 // The last problem of the last category: the longest single seek.
 void BM_SeekLastProblem(benchmark::State& state) {
   MemoryPlatform platform;
-  const int categories = scanShippedBook(platform);
+  const RunRecord<TextScreen> screen(platform);  // the failure report, were the book damaged, needs a screen
+  const RunRecord<HintBook> book(shippedBook());
+  const RunRecord<CategoryTable> table;
+  const int categories = scanShippedBook();
   const int problems = categoryTable().problemCount[static_cast<std::size_t>(categories)];
   std::string lineItem;
   for (auto _ : state) {

@@ -630,7 +630,6 @@ int main(int argc, char** argv) {
     if (access(settings.floor.c_str(), X_OK) != 0) {
       throw std::runtime_error("the floor program " + settings.floor + " is not there (build it with the bench)");
     }
-    useShippedBook();
     const fs::path folder = fs::temp_directory_path() / ("session_bench." + std::to_string(getpid()));
     fs::create_directories(folder);
     const fs::path file = writeHintText(folder);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "screen/memory_platform.h"
+#include "screen/run_record.h"
 #include "screen/text_screen.h"
 
 namespace {
@@ -14,7 +15,7 @@ constexpr std::string_view kLine =
 
 void BM_PrintTextAndEndLine(benchmark::State& state) {
   MemoryPlatform platform;
-  resetTextScreen(platform);
+  const RunRecord<TextScreen> screen(platform);
   setColour(10);
   for (auto _ : state) {
     printText(kLine);
@@ -29,7 +30,7 @@ BENCHMARK(BM_PrintTextAndEndLine);
 // A line made of the pieces the menu prints, each piece its own output call in its own colour.
 void BM_PrintMenuRow(benchmark::State& state) {
   MemoryPlatform platform;
-  resetTextScreen(platform);
+  const RunRecord<TextScreen> screen(platform);
   for (auto _ : state) {
     setColour(15);
     printNumberField(3);

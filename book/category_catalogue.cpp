@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "book/hint_book.h"
+#include "screen/run_record.h"
 
 namespace {
 
@@ -17,12 +18,7 @@ void storeCount(CategoryTable& table, int index, int count) {
 
 }  // namespace
 
-CategoryTable& categoryTable() {
-  static CategoryTable table;
-  return table;
-}
-
-void resetCategoryTable() { categoryTable() = CategoryTable{}; }
+CategoryTable& categoryTable() { return RunRecord<CategoryTable>::current(); }
 
 int categoryIndex(float category) {
   if (!std::isfinite(category)) return -1;

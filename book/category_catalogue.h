@@ -4,6 +4,8 @@
 //
 // The table keeps names and counts only, no positions. The operations work on the caller's fields
 // (the viewer's state) passed by reference, so that the book library does not depend on the viewer.
+// The table belongs to a run, as its book does (hint_book.h): a RunRecord<CategoryTable>, empty when
+// made, filled by the run's scan.
 //
 // A category index is a single-precision number; it picks the entry of the nearest whole number, a half
 // going to the even neighbour (categoryIndex). The seeks require of their caller an index that rounds to
@@ -20,10 +22,8 @@ struct CategoryTable {
   std::array<int, kMaxCategories + 1> problemCount{};        // entries 0 to 50
 };
 
-// The one table of the program.
+// The table of the run in progress; std::logic_error outside every run.
 CategoryTable& categoryTable();
-// Empties the table (tests).
-void resetCategoryTable();
 
 // The entry that a category index picks: its nearest whole number, halves to even. Values whose
 // nearest whole number lies outside 0 to 50 (infinities and NaN included) give -1.

@@ -1,16 +1,9 @@
 #include "book/hint_book.h"
 
-#include "book/shipped_book.h"
 #include "screen/program_end.h"
+#include "screen/run_record.h"
 
-HintBook& hintBook() {
-  static HintBook book{shippedBook()};
-  return book;
-}
-
-void useBook(std::span<const HintItem> items) { hintBook() = HintBook{items}; }
-
-void useShippedBook() { useBook(shippedBook()); }
+HintBook& hintBook() { return RunRecord<HintBook>::current(); }
 
 void rewindBook() { hintBook().cursor = 0; }
 

@@ -5,10 +5,13 @@
 // readItem and rewindBook are the only access. The cursor is undefined before the first rewindBook; a
 // readItem after the end item is the out-of-items failure (4), which ends the program.
 //
-// The shipped book (shipped_book.h) is in force unless a test has put another list in its place with
-// useBook; the list is never copied, so it must outlive its use.
+// The book belongs to a run: whoever starts the run makes it, with the list the run is to read (the
+// shipped book, shipped_book.h, unless the run is given another), as a RunRecord<HintBook>
+// (screen/run_record.h), and the operations read the book of the run in progress. The list is never
+// copied, so it must outlive the run.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,13 +23,8 @@ struct HintBook {
   std::size_t cursor = 0;  // position of the item the next read returns; items.size() means exhausted
 };
 
-// The one book of the program.
+// The book of the run in progress; std::logic_error outside every run.
 HintBook& hintBook();
-
-// Puts `items` in place of the book (tests); the cursor goes to the title item.
-void useBook(std::span<const HintItem> items);
-// Puts the shipped book back in place.
-void useShippedBook();
 
 void rewindBook();
 std::string readItem();

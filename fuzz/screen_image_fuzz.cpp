@@ -12,6 +12,7 @@
 #include <string>
 
 #include "screen/memory_platform.h"
+#include "screen/run_record.h"
 #include "screen/screen_image.h"
 #include "screen/screen_image_file.h"
 #include "screen/text_screen.h"
@@ -47,8 +48,8 @@ ScreenMemory knownCells(std::uint8_t salt) {
   return cells;
 }
 
-void enterState(MemoryPlatform& platform, const StartState& state, const ScreenMemory& cells) {
-  resetTextScreen(platform);
+// The screen of the run in progress put in `state` with `cells`.
+void enterState(const StartState& state, const ScreenMemory& cells) {
   TextScreen& screen = textScreen();
   screen.memory = cells;
   screen.cursorRow = state.row;
@@ -91,13 +92,15 @@ void checkPureFunctions(std::span<const std::uint8_t> file, const ScreenMemory& 
 void checkLoad(std::span<const std::uint8_t> file, const StartState& state, const ScreenMemory& cells) {
   MemoryPlatform platform;
   platform.holdFile(kFile, {file.begin(), file.end()});
-  enterState(platform, state, cells);
+  const RunRecord<TextScreen> run(platform);
+  enterState(state, cells);
   bool ended = false;
   try {
     loadScreenImage(kFile);
   } catch (const ProgramEnd& end) {
     ended = true;
     check(end.exitCode == 0, "a failure ends with exit code 0");
+    check(end.failedFile == kFile && end.fileFailure == kFailureNotScreenImage, "the end names the file");
   }
   const bool isImage = file.size() >= 7 && file[0] == 0xFD;
   check(ended != isImage, "only a file that is no screen image fails");
@@ -118,7 +121,8 @@ void checkLoad(std::span<const std::uint8_t> file, const StartState& state, cons
   const ScreenMemory failed = screen.memory;
   const int failedRow = screen.cursorRow, failedColumn = screen.cursorColumn;
   MemoryPlatform reference;
-  enterState(reference, state, cells);
+  const RunRecord<TextScreen> referenceRun(reference);
+  enterState(state, cells);
   try {
     reportFailure(kFailureNotScreenImage, FailurePlace::current(static_cast<unsigned>(report->locator)));
   } catch (const ProgramEnd&) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "screen/memory_platform.h"
+#include "screen/run_record.h"
 #include "screen/text_screen.h"
 
 namespace {
@@ -106,7 +107,7 @@ bool runOperation(FuzzedDataProvider& input, MemoryPlatform& platform) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   MemoryPlatform platform;
-  resetTextScreen(platform);
+  const RunRecord<TextScreen> run(platform);
   TextScreen& screen = textScreen();
   screen.cursorRow = input.ConsumeIntegralInRange(1, 25);
   screen.cursorColumn = input.ConsumeIntegralInRange(1, 80);

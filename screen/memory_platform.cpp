@@ -51,7 +51,7 @@ std::optional<Key> MemoryPlatform::takeKey() {
   return key;
 }
 
-void MemoryPlatform::waitForKey() {
+void MemoryPlatform::sleepUntilKey() {
   pressScriptedBreak();
   if (break_ || !script_.empty()) return;
   throw ScriptExhausted{};

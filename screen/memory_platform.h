@@ -2,10 +2,11 @@
 // among them or noted at once, bells and presented screens are recorded, and time is a counter that
 // only sleeps move on.
 //
-// A scripted break is pressed when takeKey or waitForKey reaches it in the script; takeKey then gives
+// The script is the platform's input, all of it taken in from the start: pollInput has nothing to do. A
+// scripted break is pressed when takeKey or sleepUntilKey reaches it in the script; takeKey then gives
 // no key, since the keys behind the break are typed after it. discardKeys empties the whole script.
-// When the program waits for a key and the script is empty, waitForKey throws ScriptExhausted, so that
-// a test whose script runs out ends instead of hanging.
+// When the program waits for a key and the script is empty, sleepUntilKey throws ScriptExhausted, so
+// that a test whose script runs out ends instead of hanging.
 //
 // The clock starts at started() and moves only through sleepUntil.
 //
@@ -59,7 +60,7 @@ class MemoryPlatform : public Platform {
 
   void present(const ScreenUpdate& update) override;
   std::optional<Key> takeKey() override;
-  void waitForKey() override;
+  void sleepUntilKey() override;
   bool breakNoted() const override;
   void discardKeys() override;
   void bell() override;

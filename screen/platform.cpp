@@ -8,7 +8,7 @@ class UnboundPlatform final : public Platform {
  public:
   void present(const ScreenUpdate&) override {}
   std::optional<Key> takeKey() override { return std::nullopt; }
-  void waitForKey() override { throw std::logic_error("a key was awaited on a text screen bound to no platform"); }
+  void sleepUntilKey() override { throw std::logic_error("a key was awaited on a text screen bound to no platform"); }
   bool breakNoted() const override { return false; }
   void discardKeys() override {}
   void bell() override {}

@@ -13,6 +13,12 @@
 // untouched, since nothing there catches, up to the one that started the run, which owns the platform
 // and puts its world back. The program's own end, ProgramEnd (program_end.h), is taken by the run
 // protocol itself.
+//
+// Where the input and output happen: present hands the platform the screen, which it may hold instead
+// of showing at once; a platform talks to its world only in the calls that look for input, pollInput
+// (never waits) and sleepUntilKey (waits), and in sleepUntil, discardKeys, takePendingSignals and
+// readFile. Those send what output is held before they look, so the display is up to date whenever the
+// program waits. takeKey and breakNoted only look at what those calls have taken in.
 #pragma once
 
 #include <array>
@@ -71,11 +77,17 @@ class Platform {
   // Brings the display up to date with `update`. Called before every wait for the player and at the end.
   virtual void present(const ScreenUpdate& update) = 0;
 
-  // Takes the oldest waiting key; never waits. Keys wait in the order typed.
+  // Takes the oldest key already taken in, if one waits; no input or output. Keys wait in the order
+  // typed.
   virtual std::optional<Key> takeKey() = 0;
 
-  // Blocks, without using the processor, until a key waits or a break has been noted.
-  virtual void waitForKey() = 0;
+  // Never waits: sends the output held, then takes in the input that has come (keys for takeKey, a
+  // break, signals). A platform whose keys come in as they are typed has nothing to do.
+  virtual void pollInput() {}
+
+  // Blocks, without using the processor, until a key waits for takeKey or a break has been noted;
+  // sends the output held first, and takes in whatever input comes meanwhile. Takes no key.
+  virtual void sleepUntilKey() = 0;
 
   // Acts on what the world asked of the program since the last call, before the program goes on: a
   // break is noted; a display resized, or met again after the process was continued, is drawn again;
@@ -88,13 +100,14 @@ class Platform {
   // Only asks: changes nothing.
   virtual bool breakNoted() const = 0;
 
-  // Throws away every key that waits.
+  // Throws away every key that waits, with those that have come but were not yet taken in.
   virtual void discardKeys() = 0;
 
   // Sounds the bell now; the program does not wait for it.
   virtual void bell() = 0;
 
   virtual Clock::time_point now() = 0;
+  // Blocks until `when`, the output held sent first; keys typed meanwhile wait for takeKey.
   virtual void sleepUntil(Clock::time_point when) = 0;
 
   // Reads the file called `name` from its start into `buffer`: all of it, or as much as the buffer

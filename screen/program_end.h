@@ -7,6 +7,8 @@
 // of the screen than this header.
 #pragma once
 
+#include <string>
+
 // Failure numbers of the failure report.
 enum FailureCode : int {
   kFailureOutOfItems = 4,
@@ -20,9 +22,14 @@ enum FailureCode : int {
   kFailurePathNotFound = 76,
 };
 
-// The end of the program, carried to main, which returns `exitCode` (always 0 for the program's own ends).
+// The end of the program, carried out of the run (runProgram returns it) to main, which returns
+// `exitCode` (always 0 for the program's own ends). When a file's failure report ended the program, it
+// names the file and its failure number, for main to tell which file it was once the screen is gone;
+// otherwise they are empty and 0.
 struct ProgramEnd {
   int exitCode = 0;
+  std::string failedFile;
+  int fileFailure = 0;
 };
 
 // The place a failure is reported from, told by its source line. std::source_location would serve, but
@@ -43,3 +50,6 @@ class FailurePlace {
 // Prints the failure report on a line of its own in light grey on black and ends the program. The
 // report's locator is `where`, the source line of the reporting call.
 [[noreturn]] void reportFailure(int code, FailurePlace where = FailurePlace::current());
+// reportFailure for the file `fileName`: the same report, and the ProgramEnd names the file and `code`.
+[[noreturn]] void reportFileFailure(int code, const std::string& fileName,
+                                    FailurePlace where = FailurePlace::current());

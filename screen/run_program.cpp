@@ -1,21 +1,20 @@
 #include "screen/run_program.h"
 
-#include "screen/program_end.h"
+#include "screen/run_record.h"
 #include "screen/text_screen.h"
 
-std::optional<int> runPiece(const std::function<void()>& piece) {
+std::optional<ProgramEnd> runPiece(const std::function<void()>& piece) {
   try {
     piece();
   } catch (const ProgramEnd& end) {
-    return end.exitCode;
+    return end;
   }
   return std::nullopt;
 }
 
-int runProgram(Platform& platform, Program program) {
-  resetTextScreen(platform);
-  const std::optional<int> ended = runPiece(program);
-  if (ended) return *ended;
+ProgramEnd runProgram(Platform& platform, const Program& program) {
+  const RunRecord<TextScreen> screen(platform);
+  if (std::optional<ProgramEnd> ended = runPiece(program)) return *ended;
   updateDisplay();
-  return 0;
+  return ProgramEnd{};
 }

@@ -35,6 +35,6 @@ void waitKey() {
   for (;;) {
     updateDisplay();
     if (!pollKey().empty()) return;
-    waitForInput();
+    sleepUntilKey();
   }
 }

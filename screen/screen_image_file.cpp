@@ -9,6 +9,9 @@
 #include "screen/screen_image.h"
 #include "screen/text_screen.h"
 
+namespace {
+
+// The failure number of a file that could not be read for `failure` (kNone has none: 0).
 int failureNumberFor(FileFailure failure) {
   switch (failure) {
     case FileFailure::kNone: return 0;
@@ -25,17 +28,6 @@ int failureNumberFor(FileFailure failure) {
   return kFailureOtherFile;
 }
 
-namespace {
-
-// The report's locator is the line of the loader's call, as for every other failure.
-[[noreturn]] void failWithFile(const std::string& fileName, int failure,
-                               FailurePlace where = FailurePlace::current()) {
-  TextScreen& screen = textScreen();
-  screen.failedFile = fileName;
-  screen.fileFailure = failure;
-  reportFailure(failure, where);
-}
-
 }  // namespace
 
 void loadScreenImage(const std::string& fileName) {
@@ -43,9 +35,9 @@ void loadScreenImage(const std::string& fileName) {
   // heap as it was; what a longer file holds beyond it is never read.
   static std::array<std::uint8_t, kScreenImageHeaderBytes + 0xFFFF> buffer;
   const FileRead read = readFile(fileName, buffer);
-  if (read.failure != FileFailure::kNone) failWithFile(fileName, failureNumberFor(read.failure));
+  if (read.failure != FileFailure::kNone) reportFileFailure(failureNumberFor(read.failure), fileName);
   const std::span<const std::uint8_t> bytes(buffer.data(), read.size);
   const std::optional<ScreenImageHeader> header = parseScreenImageHeader(bytes);
-  if (!header) failWithFile(fileName, kFailureNotScreenImage);
+  if (!header) reportFileFailure(kFailureNotScreenImage, fileName);
   placeScreenImageData(*header, bytes.subspan(kScreenImageHeaderBytes), textScreen().memory);
 }

@@ -13,8 +13,6 @@
 // Copies the screen-image file into screen memory; cursor, attribute and pending scroll stay. A bare
 // name is looked for in the current folder, matched exactly as given. Failures: 53 not found, 76 a
 // folder of the path missing, 75 access denied or no file (a folder, a FIFO, a device), 67 too many
-// open files, 57 the medium failed, 51 any other reason, 54 no screen image (also fewer than seven bytes).
+// open files, 57 the medium failed, 51 any other reason, 54 no screen image (also fewer than seven bytes);
+// the program's end (ProgramEnd) names the file.
 void loadScreenImage(const std::string& fileName);
-
-// The failure number of a file that could not be read for `failure` (kNone has none: 0).
-int failureNumberFor(FileFailure failure);

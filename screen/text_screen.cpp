@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-TextScreen theScreen;
-
-}  // namespace
+#include "screen/run_record.h"
 
 // The fields of the text screen that only its operations change.
 struct TextScreenFields {
-  static Platform& platform() { return *theScreen.platform_; }
-  static int& scrolledSinceUpdate() { return theScreen.scrolledSinceUpdate_; }
-  static Platform::Clock::time_point& bellEnds() { return theScreen.bellEnds_; }
-  static void bind(Platform& platform) { theScreen.platform_ = &platform; }
+  static Platform& platform() { return *textScreen().platform_; }
+  static int& scrolledSinceUpdate() { return textScreen().scrolledSinceUpdate_; }
+  static Platform::Clock::time_point& bellEnds() { return textScreen().bellEnds_; }
 };
 
 namespace {
@@ -38,80 +33,83 @@ constexpr char kCursorLeft = 0x1D;
 constexpr char kCursorUp = 0x1E;
 constexpr char kCursorDown = 0x1F;
 
-TextScreen& s = theScreen;
+// The screen of the run in progress, which every operation works on.
+TextScreen& s() { return textScreen(); }
 
 std::size_t cellIndex(int row, int column) {
   return static_cast<std::size_t>((row - 1) * kRowBytes + (column - 1) * 2);
 }
 
 void blankRow(int row) {
+  TextScreen& screen = s();
   for (int column = 1; column <= kScreenColumns; ++column) {
-    s.memory[cellIndex(row, column)] = kBlank;
-    s.memory[cellIndex(row, column) + 1] = s.attribute;
+    screen.memory[cellIndex(row, column)] = kBlank;
+    screen.memory[cellIndex(row, column) + 1] = screen.attribute;
   }
 }
 
 void scrollWindow() {
-  std::copy(s.memory.begin() + kRowBytes, s.memory.begin() + kWindowBottom * kRowBytes, s.memory.begin());
+  std::copy(s().memory.begin() + kRowBytes, s().memory.begin() + kWindowBottom * kRowBytes, s().memory.begin());
   blankRow(kWindowBottom);
   ++TextScreenFields::scrolledSinceUpdate();
 }
 
 // A line end, and the move past column 80: from the bottom of the window or from row 25 it scrolls.
 void nextLine() {
-  if (s.cursorRow >= kWindowBottom) {
+  if (s().cursorRow >= kWindowBottom) {
     scrollWindow();
-    s.cursorRow = kWindowBottom;
+    s().cursorRow = kWindowBottom;
   } else {
-    ++s.cursorRow;
+    ++s().cursorRow;
   }
-  s.cursorColumn = 1;
+  s().cursorColumn = 1;
 }
 
 // A wrap that would scroll on the call's last byte waits for the next output (or is forgotten by
 // moveCursor); meanwhile the cursor stays on the cell just written.
 void putGlyph(std::uint8_t byte, bool lastOfCall) {
-  const std::size_t at = cellIndex(s.cursorRow, s.cursorColumn);
-  s.memory[at] = byte;
-  s.memory[at + 1] = s.attribute;
-  if (s.cursorColumn < kScreenColumns) {
-    ++s.cursorColumn;
-  } else if (s.cursorRow >= kWindowBottom && lastOfCall) {
-    s.scrollPending = true;
+  TextScreen& screen = s();
+  const std::size_t at = cellIndex(screen.cursorRow, screen.cursorColumn);
+  screen.memory[at] = byte;
+  screen.memory[at + 1] = screen.attribute;
+  if (screen.cursorColumn < kScreenColumns) {
+    ++screen.cursorColumn;
+  } else if (screen.cursorRow >= kWindowBottom && lastOfCall) {
+    screen.scrollPending = true;
   } else {
     nextLine();
   }
 }
 
 void tab(bool lastOfCall) {
-  const int blanks = 8 - (s.cursorColumn - 1) % 8;
+  const int blanks = 8 - (s().cursorColumn - 1) % 8;
   for (int i = 1; i <= blanks; ++i) putGlyph(kBlank, lastOfCall && i == blanks);
 }
 
 void cursorRight() {
-  if (s.cursorColumn < kScreenColumns) {
-    ++s.cursorColumn;
-  } else if (s.cursorRow < kWindowBottom) {
-    ++s.cursorRow;
-    s.cursorColumn = 1;
+  if (s().cursorColumn < kScreenColumns) {
+    ++s().cursorColumn;
+  } else if (s().cursorRow < kWindowBottom) {
+    ++s().cursorRow;
+    s().cursorColumn = 1;
   }
 }
 
 void cursorLeft() {
-  if (s.cursorColumn > 1) {
-    --s.cursorColumn;
-  } else if (s.cursorRow > 1) {
-    --s.cursorRow;
-    s.cursorColumn = kScreenColumns;
+  if (s().cursorColumn > 1) {
+    --s().cursorColumn;
+  } else if (s().cursorRow > 1) {
+    --s().cursorRow;
+    s().cursorColumn = kScreenColumns;
   }
 }
 
 void cursorUp() {
-  if (s.cursorRow > 1) --s.cursorRow;
+  if (s().cursorRow > 1) --s().cursorRow;
 }
 
 void cursorDown() {
-  if (s.cursorRow < kWindowBottom) ++s.cursorRow;
+  if (s().cursorRow < kWindowBottom) ++s().cursorRow;
 }
 
 void ringBell() {
@@ -125,7 +123,7 @@ void outputByte(char byte, bool lastOfCall) {
     case kTab: tab(lastOfCall); break;
     case kLineFeed:
     case kReturn: nextLine(); break;
-    case kHome: s.cursorRow = 1; s.cursorColumn = 1; break;
+    case kHome: s().cursorRow = 1; s().cursorColumn = 1; break;
     case kFormFeed: clearScreen(); break;
     case kCursorRight: cursorRight(); break;
     case kCursorLeft: cursorLeft(); break;
@@ -138,8 +136,8 @@ void outputByte(char byte, bool lastOfCall) {
 // The common path of every output. One call is one unit for the delayed scroll.
 void characterOutput(std::string_view bytes) {
   if (bytes.empty()) return;
-  if (s.scrollPending) {
-    s.scrollPending = false;
+  if (s().scrollPending) {
+    s().scrollPending = false;
     nextLine();
   }
   for (std::size_t i = 0; i < bytes.size(); ++i) outputByte(bytes[i], i + 1 == bytes.size());
@@ -163,12 +161,20 @@ std::string reportNumber(long long number) {
   return (number < 0 ? "-" : " ") + digits + " ";
 }
 
-Key awaitKey() {
+// The oldest key waiting, once the platform has taken in what input has come (pollInput never waits).
+std::optional<Key> takeWaitingKey() {
+  platform().pollInput();
+  return platform().takeKey();
+}
+
+// The next key typed, waited for as long as it takes: the display is brought up to date first, and the
+// break is tested all the while.
+Key readKey() {
   updateDisplay();
   for (;;) {
     breakTest();
-    if (std::optional<Key> key = platform().takeKey()) return *key;
-    waitForInput();
+    if (std::optional<Key> key = takeWaitingKey()) return *key;
+    sleepUntilKey();
   }
 }
 
@@ -179,49 +185,47 @@ void eraseLast(std::string& line) {
 
 }  // namespace
 
-TextScreen& textScreen() { return theScreen; }
-
-void resetTextScreen(Platform& platform) {
-  theScreen = TextScreen{};
-  for (std::size_t i = 0; i < theScreen.memory.size(); i += 2) {
-    theScreen.memory[i] = kBlank;
-    theScreen.memory[i + 1] = theScreen.attribute;
+TextScreen::TextScreen(Platform& platform) : platform_(&platform) {
+  for (std::size_t i = 0; i < memory.size(); i += 2) {
+    memory[i] = kBlank;
+    memory[i + 1] = attribute;
   }
-  TextScreenFields::bind(platform);
 }
+
+TextScreen& textScreen() { return RunRecord<TextScreen>::current(); }
 
 void clearScreen() {
   for (int row = 1; row <= kScreenRows; ++row) blankRow(row);
-  s.cursorRow = 1;
-  s.cursorColumn = 1;
-  s.scrollPending = false;
+  s().cursorRow = 1;
+  s().cursorColumn = 1;
+  s().scrollPending = false;
 }
 
 void setColour(int foreground) {
   if (foreground < 0 || foreground > 31) reportFailure(kFailureBadArgument);
   const int blink = foreground >= 16 ? 0x80 : 0;
-  s.attribute = static_cast<std::uint8_t>((s.attribute & 0x70) | blink | (foreground & 0x0F));
+  s().attribute = static_cast<std::uint8_t>((s().attribute & 0x70) | blink | (foreground & 0x0F));
 }
 
 void setColour(int foreground, int background) {
   if (background < 0 || background > 15) reportFailure(kFailureBadArgument);
   setColour(foreground);
-  s.attribute = static_cast<std::uint8_t>((s.attribute & 0x8F) | ((background % 8) << 4));
+  s().attribute = static_cast<std::uint8_t>((s().attribute & 0x8F) | ((background % 8) << 4));
 }
 
 void moveCursor(int row, int column) {
   if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) {
     reportFailure(kFailureBadArgument);
   }
-  s.cursorRow = row;
-  s.cursorColumn = column;
-  s.scrollPending = false;
+  s().cursorRow = row;
+  s().cursorColumn = column;
+  s().scrollPending = false;
 }
 
 void printText(std::string_view text) {
   breakTest();
-  const bool fits = s.scrollPending || text.size() > kScreenColumns ||
-                    s.cursorColumn + static_cast<int>(text.size()) - 1 <= kScreenColumns;
+  const bool fits = s().scrollPending || text.size() > kScreenColumns ||
+                    s().cursorColumn + static_cast<int>(text.size()) - 1 <= kScreenColumns;
   if (!fits) characterOutput("\r");
   characterOutput(text);
 }
@@ -236,10 +240,10 @@ void printNumberField(int number) {
 
 std::string readLine(std::string_view prompt) {
   characterOutput(prompt);
-  s.cursorVisible = true;
+  s().cursorVisible = true;
   std::string line;
   for (;;) {
-    const Key key = awaitKey();
+    const Key key = readKey();
     if (key.code == code::kEnter) break;
     if (key.code == code::kBackspace || key == extendedKey(scan::kLeft)) {
       if (!line.empty()) eraseLast(line);
@@ -250,14 +254,14 @@ std::string readLine(std::string_view prompt) {
       characterOutput(std::string_view(&line.back(), 1));
     }
   }
-  s.cursorVisible = false;
+  s().cursorVisible = false;
   endLine();
   return line;
 }
 
 std::string pollKey() {
   breakTest();
-  const std::optional<Key> key = platform().takeKey();
+  const std::optional<Key> key = takeWaitingKey();
   if (!key) return {};
   if (key->code != 0) return std::string(1, static_cast<char>(key->code));
   return std::string{'\0', static_cast<char>(key->scan)};
@@ -277,7 +281,7 @@ std::string toUpper(std::string_view text) {
   return upper;
 }
 
-void waitForInput() { platform().waitForKey(); }
+void sleepUntilKey() { platform().sleepUntilKey(); }
 
 FileRead readFile(const std::string& name, std::span<std::uint8_t> buffer) {
   return platform().readFile(name, buffer);
@@ -285,22 +289,37 @@ FileRead readFile(const std::string& name, std::span<std::uint8_t> buffer) {
 
 void updateDisplay() {
   int& scrolled = TextScreenFields::scrolledSinceUpdate();
-  platform().present({s.memory, s.cursorRow, s.cursorColumn, s.cursorVisible, scrolled});
+  platform().present({s().memory, s().cursorRow, s().cursorColumn, s().cursorVisible, scrolled});
   scrolled = 0;
 }
 
-// The program's end and its failure report (program_end.h), carried out on this screen.
-void endProgram() {
+namespace {
+
+[[noreturn]] void endProgramWith(ProgramEnd end) {
   waitForBell();
-  s.cursorVisible = true;
+  s().cursorVisible = true;
   updateDisplay();
-  throw ProgramEnd{0};
+  throw end;
 }
 
-void reportFailure(int code, FailurePlace where) {
+void showFailureReport(int code, FailurePlace where) {
   waitForBell();
-  s.attribute = 0x07;
+  s().attribute = 0x07;
   endLine();
   characterOutput("Erreur" + reportNumber(code) + " au cpt-pgm :" + reportNumber(where.line()));
+}
+
+}  // namespace
+
+// The program's end and its failure report (program_end.h), carried out on this screen.
+void endProgram() { endProgramWith(ProgramEnd{}); }
+
+void reportFailure(int code, FailurePlace where) {
+  showFailureReport(code, where);
   endProgram();
+}
+
+void reportFileFailure(int code, const std::string& fileName, FailurePlace where) {
+  showFailureReport(code, where);
+  endProgramWith(ProgramEnd{0, fileName, code});
 }

@@ -7,9 +7,10 @@
 // control bytes of character output). Texts are byte strings shown with the code page 437 glyphs.
 //
 // Nothing here returns an error: a failure ends the program through reportFailure (program_end.h).
-// The state is global; resetTextScreen starts it afresh (tests do so before every case) and binds it to
-// the platform that shows it. Until then the screen is bound to unboundPlatform (platform.h), which
-// shows nothing: the operations work on the cells alone.
+// The screen belongs to a run: runProgram (run_program.h) makes a fresh one bound to the run's platform
+// and holds it as the run's RunRecord (run_record.h) until the run ends; the operations work on the
+// screen of the run in progress, and outside every run there is none. A screen made without a platform
+// is bound to unboundPlatform (platform.h), which shows nothing: the operations work on the cells alone.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,10 @@
 
 class TextScreen {
  public:
+  // The start state: every cell a blank 20h in attribute 07h, cursor at row 1, column 1, attribute
+  // 07h, cursor hidden, no bell sounding; shown by `platform`, which must outlive the screen.
+  explicit TextScreen(Platform& platform = unboundPlatform());
+
   ScreenMemory memory{};
   int cursorRow = 1;     // 1 to 25
   int cursorColumn = 1;  // 1 to 80
@@ -30,30 +35,21 @@ class TextScreen {
   std::uint8_t attribute = 0x07;
   bool cursorVisible = false;
 
-  // The screen-image file whose failure report ended the program, and its failure number; empty and
-  // 0 otherwise. They outlive the run, for its caller to tell which file it was once the screen is gone.
-  std::string failedFile;
-  int fileFailure = 0;
-
-  // What the operations keep of the platform, for tests to look at: the scrolls not yet presented,
-  // when the last bell started has finished sounding, and whether a platform was bound.
+  // What the operations keep of the platform, for tests to look at: the scrolls not yet presented, and
+  // whether a platform was bound.
   int scrolledSinceUpdate() const { return scrolledSinceUpdate_; }
-  Platform::Clock::time_point bellEnds() const { return bellEnds_; }
   bool bound() const { return platform_ != &unboundPlatform(); }
 
  private:
   friend struct TextScreenFields;  // the operations' own way in (text_screen.cpp)
 
-  Platform* platform_ = &unboundPlatform();
+  Platform* platform_;
   int scrolledSinceUpdate_ = 0;
   Platform::Clock::time_point bellEnds_{};
 };
 
-// The one text screen. resetTextScreen gives it the start state (every cell a blank 20h in attribute
-// 07h, cursor at row 1, column 1, attribute 07h, cursor hidden, no bell sounding) and the platform that
-// shows it and gives its keys; the platform must outlive every later operation.
+// The text screen of the run in progress; std::logic_error outside every run.
 TextScreen& textScreen();
-void resetTextScreen(Platform& platform);
 
 void clearScreen();
 // fg 0-15: that foreground, blink off; 16-31: foreground fg - 16, blink on; bg 0-15: background bg mod 8.
@@ -71,12 +67,15 @@ void printNumberField(int number);
 // Writes the prompt, shows the cursor and returns the line typed up to Enter (at most 255 bytes),
 // with Backspace, Left arrow and Esc as editing keys. Blocks while it waits; a break ends the program.
 std::string readLine(std::string_view prompt);
-// Never waits: empty when no key waits, else one byte (the character code) or two (00h, scan code).
+// Never waits: has the platform take in the input that has come (Platform::pollInput), then gives
+// empty text when no key waits, else the oldest key, taken: one byte (the character code) or two (00h,
+// scan code).
 std::string pollKey();
 std::string toUpper(std::string_view text);
 // Brings the display up to date (the platform's present). The waits call it; nothing else needs to.
 void updateDisplay();
-// Blocks, without using the processor, until a key waits or the break has been noted; takes no key.
-void waitForInput();
+// Blocks, without using the processor, until a key waits or the break has been noted; takes no key
+// (Platform::sleepUntilKey).
+void sleepUntilKey();
 // Reads a file through the platform (Platform::readFile).
 FileRead readFile(const std::string& name, std::span<std::uint8_t> buffer);

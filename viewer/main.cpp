@@ -8,11 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "book/shipped_book.h"
-#include "viewer/book_check.h"
 #include "screen/terminal/printable.h"
 #include "screen/terminal/terminal_platform.h"
-#include "screen/text_screen.h"
+#include "viewer/book_check.h"
 #include "viewer/program.h"
 
 namespace {
@@ -23,8 +21,10 @@ constexpr const char* kProgramName = "hintview";
 constexpr int kStatusBadArgument = 2;
 
 std::string usage() {
-  const std::string title(shippedBook().front());
-  const std::string secondPicture = std::string(kInitialGameKey) + std::string(kPictureFileEnding);
+  const ViewerBook book = shippedViewerBook();
+  const std::string title(book.items.front());
+  std::string pictures;
+  for (const std::string& picture : book.pictures) pictures += (pictures.empty() ? "" : " and ") + picture;
   return "Usage: hintview [-u]\n"
          "       hintview --check FILE\n"
          "       hintview -h | --help | --version\n"
@@ -43,8 +43,7 @@ std::string usage() {
          "program at once. At a prompt Backspace and Left erase the last character and\n"
          "Esc clears the line.\n"
          "\n"
-         "The pictures " + std::string(kFirstPictureFile) + " and " + secondPicture +
-         " are read from the current directory;\n"
+         "The pictures " + pictures + " are read from the current directory;\n"
          "the installed hintview command starts the viewer in the folder that holds them.\n";
 }
 
@@ -110,9 +109,7 @@ int main(int argc, char** argv) {
     }
     options.forceUtf8 = true;
   }
-  const int status = runOnTerminal(runViewer, options);
-  if (const TextScreen& screen = textScreen(); screen.fileFailure != 0) {
-    explainFileFailure(screen.failedFile, screen.fileFailure);
-  }
-  return status;
+  const ProgramEnd end = runOnTerminal(viewerProgram(), options);
+  if (end.fileFailure != 0) explainFileFailure(end.failedFile, end.fileFailure);
+  return end.exitCode;
 }

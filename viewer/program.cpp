@@ -1,9 +1,11 @@
 #include "viewer/program.h"
 
 #include <string>
+#include <utility>
 
 #include "book/category_catalogue.h"
 #include "book/hint_book.h"
+#include "book/shipped_book.h"
 #include "screen/screen_helpers.h"
 #include "screen/screen_image_file.h"
 #include "screen/text_screen.h"
@@ -14,10 +16,8 @@
 
 namespace {
 
-std::string secondPictureFile() { return viewerState().gameKey + std::string(kPictureFileEnding); }
-
 // Each file is read when its picture is to be shown, not before: a file changed while the screen before
-// it waited shows as it is now, and the second file is never opened when the first fails.
+// it waited shows as it is now, and no file is opened once one before it has failed.
 void showPicture(const std::string& fileName) {
   loadScreenImage(fileName);
   waitKey();
@@ -33,8 +33,7 @@ void startUp() {
   showTitleScreen();
   // The scan prints nothing, so the title screen stays in view while it runs.
   scanCatalogue(state.categoryCount, state.lineItem);
-  showPicture(std::string(kFirstPictureFile));
-  showPicture(secondPictureFile());
+  for (const std::string& picture : viewerBook().pictures) showPicture(picture);
   clearScreen();
 }
 
@@ -51,6 +50,17 @@ void startUp() {
 }
 
 }  // namespace
+
+ViewerBook shippedViewerBook() {
+  return {shippedBook(), {std::string(kFirstPictureFile), std::string(kInitialGameKey) + std::string(kPictureFileEnding)}};
+}
+
+Program viewerProgram(ViewerBook book) {
+  return [book = std::move(book)] {
+    const ViewerRun run(book);
+    runViewer();
+  };
+}
 
 void runViewer() {
   startUp();

@@ -1,9 +1,9 @@
 #include "viewer/viewer_state.h"
 
-namespace {
-ViewerState state;
-}
+#include <utility>
 
-ViewerState& viewerState() { return state; }
+ViewerRun::ViewerRun(ViewerBook book) : book_(std::move(book)), items_(book_.get().items) {}
 
-void resetViewerState() { state = ViewerState{}; }
+ViewerState& viewerState() { return RunRecord<ViewerState>::current(); }
+
+const ViewerBook& viewerBook() { return RunRecord<ViewerBook>::current(); }

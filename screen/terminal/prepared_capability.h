@@ -4,7 +4,7 @@
 // Most strings a renderer expands are of one plain form: literal bytes, the two parameters in decimal
 // (%p1%d, %p2%d), terminfo's %i that counts them from 1, %% and padding ($<n>). Those are expanded
 // here directly. Any other form (conditions, arithmetic, characters, variables) goes through the
-// terminfo library as before; its result for a pair of parameters is kept, since such a string
+// terminfo library; its result for a pair of parameters is kept, since such a string
 // expands alike each time, except where it uses terminfo's variables, which may carry a value from
 // one expansion to the next: those are expanded anew every time. Either way the result is the
 // library's expansion with the padding taken out.

@@ -70,16 +70,20 @@ class TerminalPlatform final : public Platform {
     armEmergencyReset(promptRow());
   }
 
+  // The input is looked at only when no key could be handed out without it.
+  void pollInput() override {
+    if (keys_.empty() || tooSmall()) pump(true, kLookOnly);
+  }
+
   // While the notice stands in for the screen, keys wait unseen and none is handed out.
   std::optional<Key> takeKey() override {
-    if (keys_.empty() || tooSmall()) pump(true, kLookOnly);
     if (keys_.empty() || tooSmall()) return std::nullopt;
     const Key key = keys_.front();
     keys_.pop_front();
     return key;
   }
 
-  void waitForKey() override {
+  void sleepUntilKey() override {
     while ((keys_.empty() || tooSmall()) && !break_) pump(true, std::nullopt);
   }
 
@@ -270,6 +274,13 @@ std::string localeCodeset() {
   return nl_langinfo(CODESET);
 }
 
+// The end of a run that could not start or stopped on a fault.
+ProgramEnd failedRun() {
+  ProgramEnd end;
+  end.exitCode = 1;
+  return end;
+}
+
 void complain(const TerminalOptions& options, const std::string& sentence) {
   if (options.programName.empty()) {
     std::fprintf(stderr, "%s\n", sentence.c_str());
@@ -280,10 +291,10 @@ void complain(const TerminalOptions& options, const std::string& sentence) {
 
 }  // namespace
 
-int runOnTerminal(Program program, TerminalOptions options) {
+ProgramEnd runOnTerminal(const Program& program, TerminalOptions options) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     complain(options, "standard input and output must be a terminal.");
-    return 1;
+    return failedRun();
   }
   const TextEncoding encoding = options.forceUtf8 ? TextEncoding::kUtf8 : encodingOfCodeset(localeCodeset());
 
@@ -294,15 +305,15 @@ int runOnTerminal(Program program, TerminalOptions options) {
   if (!description || !session.enterProgramModes()) {
     session.restore();
     complain(options, description ? "the terminal's modes cannot be read." : problem);
-    return 1;
+    return failedRun();
   }
 
   TerminalPlatform platform(*description, encoding, session);
-  int status = 0;
+  ProgramEnd end;
   int signalled = 0;
   std::optional<std::string> failure;
   try {
-    status = runProgram(platform, program);
+    end = runProgram(platform, program);
   } catch (const TerminalSignalled& signal) {
     signalled = signal.signal;
   } catch (const std::exception& error) {
@@ -314,7 +325,7 @@ int runOnTerminal(Program program, TerminalOptions options) {
   if (signalled != 0) raiseWithDefaultAction(signalled);
   if (failure) {
     complain(options, "the program stopped on an unexpected error (" + *failure + ").");
-    status = 1;
+    end = failedRun();
   }
-  return status;
+  return end;
 }

@@ -17,8 +17,9 @@ struct TerminalOptions {
   std::string programName;
 };
 
-// Runs `program` (run_program.h) with the text screen shown on the terminal of stdin and stdout, and returns the exit
-// status for main. The program's own end (ProgramEnd) gives its exit code, 0. When stdin or stdout is
-// not a terminal, one sentence goes to stderr, nothing is drawn and the status is 1. Whatever way the
-// program leaves, the terminal is restored with the last screen left in view.
-int runOnTerminal(Program program, TerminalOptions options = {});
+// Runs `program` (run_program.h) with the text screen shown on the terminal of stdin and stdout, and
+// returns the run's end for main: its exitCode the exit status, and the file whose failure report ended
+// the program, if one did. The program's own end (ProgramEnd) gives its exit code, 0. When stdin or
+// stdout is not a terminal, one sentence goes to stderr, nothing is drawn and the status is 1. Whatever
+// way the program leaves, the terminal is restored with the last screen left in view.
+ProgramEnd runOnTerminal(const Program& program, TerminalOptions options = {});

@@ -54,10 +54,15 @@ TextEncoding encodingOfCodeset(std::string_view codeset) {
   return TextEncoding::kAscii;
 }
 
+namespace {
+
+// The colour number that the terminal gives to PC colour 0 to 7 in the ANSI order.
 int ansiColour(int pcColour) {
   static constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
   return kAnsi[static_cast<std::size_t>(pcColour & 7)];
 }
+
+}  // namespace
 
 TerminalRenderer::PreparedCapabilities::PreparedCapabilities(const TerminalCapabilities& caps)
     : cursorAddress(caps.cursorAddress),

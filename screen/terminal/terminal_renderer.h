@@ -66,9 +66,6 @@ enum class TextEncoding { kUtf8, kLatin1, kLatin9, kAscii };
 // The encoding of a locale whose nl_langinfo(CODESET) is `codeset`; kAscii for any set not named.
 TextEncoding encodingOfCodeset(std::string_view codeset);
 
-// The colour number that the terminal gives to PC colour 0 to 7 in the ANSI order.
-int ansiColour(int pcColour);
-
 class TerminalRenderer {
  public:
   TerminalRenderer(TerminalCapabilities capabilities, TextEncoding encoding);

@@ -39,7 +39,9 @@ class WebPlatform final : public Platform {
     return key;
   }
 
-  void waitForKey() override {
+  // Keys come in with the page's keydown events, which run only while the program waits: nothing
+  // comes in that pollInput could take.
+  void sleepUntilKey() override {
     while (keys_.empty() && !break_) pageWaitForKey();
   }
 
@@ -131,7 +133,7 @@ EMSCRIPTEN_KEEPALIVE void hintview_run() {
   activePlatform = &platform;
   int status = 1;
   try {
-    status = runProgram(platform, servedProgram);
+    status = runProgram(platform, servedProgram).exitCode;
   } catch (const std::exception& error) {
     emscripten_log(EM_LOG_ERROR, "hintview: %s", error.what());
   }

@@ -1,10 +1,11 @@
-// What the book tests share: a fixture that gives each case a fresh text screen and catalogue, the
-// failure check, and the layout rule of a paragraph's items.
+// What the book tests share: a fixture that gives each case a run of its own (a fresh text screen, a
+// book, an empty catalogue), the failure check, and the layout rule of a paragraph's items.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,18 +13,26 @@
 
 #include "book/category_catalogue.h"
 #include "book/hint_book.h"
+#include "book/shipped_book.h"
 #include "screen/memory_platform.h"
+#include "screen/run_record.h"
 #include "screen/text_screen.h"
 #include "support/failure_report.h"
 #include "support/screen_dump.h"
 
 class BookTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    resetTextScreen(platform_);
-    resetCategoryTable();
+  void SetUp() override { startRun(shippedBook()); }
+
+  // A new run on `items`: a fresh screen, the book with its cursor on the title, an empty catalogue.
+  void startRun(std::span<const HintItem> items) {
+    table_.reset();
+    book_.reset();
+    screen_.reset();
+    screen_.emplace(platform_);
+    book_.emplace(HintBook{items});
+    table_.emplace();
   }
-  void TearDown() override { useShippedBook(); }
 
   // Runs `action`, which must end the program with the failure report of `code`.
   void expectFailure(int code, const std::function<void()>& action) {
@@ -32,6 +41,11 @@ class BookTest : public ::testing::Test {
   }
 
   MemoryPlatform platform_;
+
+ private:
+  std::optional<RunRecord<TextScreen>> screen_;
+  std::optional<RunRecord<HintBook>> book_;
+  std::optional<RunRecord<CategoryTable>> table_;
 };
 
 // The words of an item, split at runs of blanks.

@@ -6,15 +6,16 @@
 
 namespace {
 
-using CatalogueTest = BookTest;
-
-// A book laid out the way the start-up sequence meets it: rewound, title read, then scanned.
-void scanFromStart(std::span<const HintItem> items, int& categoryCount, std::string& lineItem) {
-  useBook(items);
-  rewindBook();
-  readItem();
-  scanCatalogue(categoryCount, lineItem);
-}
+class CatalogueTest : public BookTest {
+ protected:
+  // A run of `items` laid out the way the start-up sequence meets it: rewound, title read, then scanned.
+  void scanFromStart(std::span<const HintItem> items, int& categoryCount, std::string& lineItem) {
+    startRun(items);
+    rewindBook();
+    readItem();
+    scanCatalogue(categoryCount, lineItem);
+  }
+};
 
 TEST(CategoryIndexTest, PicksTheNearestEntryWithHalvesToEven) {
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -64,7 +65,6 @@ TEST_F(CatalogueTest, ScanFillsNamesAndCounts) {
   };
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(c.what);
-    resetCategoryTable();
     int categoryCount = -1;
     std::string lineItem = "stale";
     scanFromStart(c.book, categoryCount, lineItem);
@@ -119,10 +119,10 @@ constexpr std::array<HintItem, 28> kSeekBook{"Title", "-Alpha", "a1 q", "*", "a1
                                              // 24      25      26   27
                                              "-Alpha", "e1 q", "*", "$$$"};
 
-class SeekTest : public BookTest {
+class SeekTest : public CatalogueTest {
  protected:
   void SetUp() override {
-    BookTest::SetUp();
+    CatalogueTest::SetUp();
     int categoryCount = 0;
     std::string lineItem;
     scanFromStart(kSeekBook, categoryCount, lineItem);

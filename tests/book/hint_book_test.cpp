@@ -1,6 +1,7 @@
 #include <array>
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "book_test_support.h"
@@ -14,7 +15,7 @@ constexpr std::array<HintItem, 6> kSmallBook{"Small Title", "-One", "Q", "*", "/
 using HintBookTest = BookTest;
 
 TEST_F(HintBookTest, RewindThenReadGivesTheTitle) {
-  useBook(kSmallBook);
+  startRun(kSmallBook);
   readItem();
   readItem();
   rewindBook();
@@ -24,7 +25,7 @@ TEST_F(HintBookTest, RewindThenReadGivesTheTitle) {
 }
 
 TEST_F(HintBookTest, ItemsComeInOrderAsCopies) {
-  useBook(kSmallBook);
+  startRun(kSmallBook);
   rewindBook();
   for (const HintItem item : kSmallBook) {
     std::string read = readItem();
@@ -34,7 +35,7 @@ TEST_F(HintBookTest, ItemsComeInOrderAsCopies) {
 }
 
 TEST_F(HintBookTest, ReadingTheEndItemSucceedsAndTheNextReadIsFailureFour) {
-  useBook(kSmallBook);
+  startRun(kSmallBook);
   rewindBook();
   for (std::size_t i = 0; i + 1 < kSmallBook.size(); ++i) readItem();
   EXPECT_EQ(readItem(), "$$$");
@@ -46,19 +47,24 @@ TEST_F(HintBookTest, ReadingTheEndItemSucceedsAndTheNextReadIsFailureFour) {
 
 TEST_F(HintBookTest, AReadPastABookWithoutEndItemIsFailureFour) {
   constexpr std::array<HintItem, 1> kTitleOnly{"T"};
-  useBook(kTitleOnly);
+  startRun(kTitleOnly);
   rewindBook();
   EXPECT_EQ(readItem(), "T");
   expectFailure(kFailureOutOfItems, [] { readItem(); });
 }
 
-TEST_F(HintBookTest, UseBookPutsTheCursorOnTheTitle) {
+TEST_F(HintBookTest, ANewRunReadsItsOwnBookFromTheTitle) {
   constexpr std::array<HintItem, 2> kOther{"Other", "$$$"};
-  useBook(kSmallBook);
+  startRun(kSmallBook);
   rewindBook();
   readItem();
-  useBook(kOther);
+  startRun(kOther);
   EXPECT_EQ(readItem(), "Other");
+}
+
+TEST(HintBookOutsideARun, ThereIsNoBook) {
+  EXPECT_THROW(hintBook(), std::logic_error);
+  EXPECT_THROW(rewindBook(), std::logic_error);
 }
 
 // The book's failure and the screen layer's failures are reported from different source files; their
@@ -69,7 +75,7 @@ TEST_F(HintBookTest, EveryFailingPlaceBelowTheViewerHasItsOwnLocator) {
     const char* place;
     std::function<void()> failing;
   } places[] = {
-      {"readItem", [&] { useBook(kTitleOnly); rewindBook(); readItem(); readItem(); }},
+      {"readItem", [&] { startRun(kTitleOnly); rewindBook(); readItem(); readItem(); }},
       {"setColour, foreground", [] { setColour(32); }},
       {"setColour, background", [] { setColour(1, 16); }},
       {"moveCursor", [] { moveCursor(0, 1); }},
@@ -80,7 +86,7 @@ TEST_F(HintBookTest, EveryFailingPlaceBelowTheViewerHasItsOwnLocator) {
   std::set<long> locators;
   for (const auto& p : places) {
     SCOPED_TRACE(p.place);
-    resetTextScreen(platform_);
+    startRun(shippedBook());
     EXPECT_THROW(p.failing(), ProgramEnd);
     const std::string row = rowText(textScreen().memory, textScreen().cursorRow);
     const std::optional<FailureReport> report = failureReportAtStart(row);

@@ -19,4 +19,4 @@ void breakWhilePrinting() {
 
 }  // namespace
 
-int main() { return runOnTerminal(&breakWhilePrinting); }
+int main() { return runOnTerminal(&breakWhilePrinting).exitCode; }

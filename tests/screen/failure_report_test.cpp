@@ -14,7 +14,7 @@ using FailureReportReader = ScreenTest;
 TEST_F(FailureReportReader, ReadsWhatReportFailureWrites) {
   for (const int code : {4, 53, 54}) {
     SCOPED_TRACE(code);
-    resetTextScreen(platform);
+    restart();
     printText("before");
     const unsigned line = __LINE__ + 1;
     ASSERT_TRUE(runPiece([code] { reportFailure(code); }));

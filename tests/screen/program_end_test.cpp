@@ -1,4 +1,5 @@
 #include <chrono>
+#include <stdexcept>
 #include <string>
 
 #include "screen_fixture.h"
@@ -35,7 +36,7 @@ TEST_F(ProgramEndTest, EndProgramWaitsForTheBellToFinish) {
                         Case{"a bell that has finished", true, 400ms, 400ms}}) {
     SCOPED_TRACE(c.name);
     platform = MemoryPlatform();
-    resetTextScreen(platform);
+    restart();
     if (c.bell) printText("\a");
     platform.sleepUntil(platform.started() + c.elapsedBefore);
     EXPECT_THROW(endProgram(), ProgramEnd);
@@ -78,7 +79,7 @@ TEST_F(ProgramEndTest, ReportWaitsForTheBell) {
 
 TEST_F(ProgramEndTest, LocatorTellsFailingPlacesApart) {
   const auto locator = [this](const std::function<void()>& failing) {
-    resetTextScreen(platform);
+    restart();
     EXPECT_EQ(endingFailure(failing), kFailureBadArgument);
     const std::optional<FailureReport> report = failureReportAtStart(row(screen().cursorRow));
     EXPECT_TRUE(report) << row(screen().cursorRow);
@@ -111,11 +112,36 @@ TEST(RunProgram, EachWayOutGivesItsExitCodeAndTheLastScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MemoryPlatform platform;
-    moveCursor(9, 9);  // left over from an earlier run: the protocol starts afresh
-    EXPECT_EQ(runProgram(platform, c.program), 0);
+    const ProgramEnd end = runProgram(platform, c.program);
+    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_EQ(end.failedFile, "");
     EXPECT_EQ(screenText(platform.lastPresented(), 1, 1), c.lastRow);
     EXPECT_GE(platform.presents(), 1);
+    EXPECT_THROW(textScreen(), std::logic_error) << "the run's screen went with the run";
   }
+}
+
+TEST(RunProgram, EachRunStartsOnAFreshScreenOfItsPlatform) {
+  MemoryPlatform first;
+  runProgram(first, [] {
+    setColour(14, 1);
+    moveCursor(9, 9);
+    printText("first\a");
+  });
+  MemoryPlatform second;
+  runProgram(second, [] {
+    const TextScreen& screen = textScreen();
+    EXPECT_EQ(screen.memory, TextScreen{}.memory) << "every cell a blank in light grey on black";
+    EXPECT_EQ(screen.cursorRow, 1);
+    EXPECT_EQ(screen.cursorColumn, 1);
+    EXPECT_EQ(screen.attribute, 0x07);
+    EXPECT_FALSE(screen.cursorVisible);
+    printText("second");
+  });
+  EXPECT_EQ(first.bells(), 1);
+  EXPECT_EQ(second.bells(), 0);
+  EXPECT_EQ(second.now(), second.started()) << "no bell of the first run is waited for";
+  EXPECT_EQ(screenText(second.lastPresented(), 1, 1), "second");
 }
 
 // The platform's own end (here the script running out) is not the protocol's to take: it reaches the

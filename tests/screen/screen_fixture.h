@@ -1,14 +1,16 @@
-// A fresh text screen on a scripted in-memory platform for every test, and the means to observe the
-// program's end and its failure report.
+// A run of its own for every test, with a fresh text screen on a scripted in-memory platform, and the
+// means to observe the program's end and its failure report.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "screen/memory_platform.h"
 #include "screen/run_program.h"
+#include "screen/run_record.h"
 #include "screen/text_screen.h"
 #include "support/failure_report.h"
 #include "support/screen_dump.h"
@@ -22,7 +24,12 @@ inline constexpr Key kF1 = extendedKey(scan::kF1);
 
 class ScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override { resetTextScreen(platform); }
+  void SetUp() override { restart(); }
+  // A new run, with a fresh screen on `platform`, for the next row of a table of cases.
+  void restart() {
+    run_.reset();
+    run_.emplace(platform);
+  }
 
   static TextScreen& screen() { return textScreen(); }
   static const ScreenMemory& memory() { return textScreen().memory; }
@@ -44,8 +51,8 @@ class ScreenTest : public ::testing::Test {
   // Runs `operation`, which must end the program with exit code 0; gives the failure number it
   // reported, 0 for an end without a report, -1 when the program did not end.
   static int endingFailure(const std::function<void()>& operation) {
-    if (const std::optional<int> exitCode = runPiece(operation)) {
-      EXPECT_EQ(*exitCode, 0);
+    if (const std::optional<ProgramEnd> end = runPiece(operation)) {
+      EXPECT_EQ(end->exitCode, 0);
       return reportedFailure();
     }
     ADD_FAILURE() << "the program went on";
@@ -53,4 +60,7 @@ class ScreenTest : public ::testing::Test {
   }
 
   MemoryPlatform platform;
+
+ private:
+  std::optional<RunRecord<TextScreen>> run_;
 };

@@ -14,7 +14,7 @@ TEST_F(ScreenHelpersTest, CenterTextStartsAtHalfTheFreeWidthRoundedDown) {
   };
   for (const Case& c : {Case{0, 40}, Case{1, 39}, Case{21, 29}, Case{40, 20}, Case{41, 19}, Case{78, 1}}) {
     SCOPED_TRACE(std::to_string(c.length) + " characters");
-    resetTextScreen(platform);
+    restart();
     setColour(11, 1);
     centerText(12, std::string(static_cast<std::size_t>(c.length), 'c'));
     EXPECT_EQ(row(12), std::string(static_cast<std::size_t>(c.column - 1) * (c.length > 0), ' ') +
@@ -33,7 +33,7 @@ TEST_F(ScreenHelpersTest, CenterTextCannotPlaceLongTextsOrLeaveTheScreen) {
   };
   for (const Case& c : {Case{12, 79}, Case{12, 80}, Case{12, 81}, Case{12, 200}, Case{0, 10}, Case{26, 10}}) {
     SCOPED_TRACE("row " + std::to_string(c.row) + ", " + std::to_string(c.length) + " characters");
-    resetTextScreen(platform);
+    restart();
     EXPECT_EQ(endingFailure([&] { centerText(c.row, std::string(static_cast<std::size_t>(c.length), 'c')); }),
               kFailureBadArgument);
   }
@@ -46,7 +46,7 @@ TEST_F(ScreenHelpersTest, PrintOptionHighlightsTheCommandLetter) {
   };
   for (const Case& c : {Case{"Xit", 3}, Case{"H", 1}, Case{"Category selection", 18}}) {
     SCOPED_TRACE(c.label);
-    resetTextScreen(platform);
+    restart();
     setColour(7, 1);
     moveCursor(3, 5);
     printOption(c.label);

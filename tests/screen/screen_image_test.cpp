@@ -98,12 +98,15 @@ class LoadScreenImageTest : public ScreenTest {
     return name;
   }
 
-  // The failure of loading `fileName`, 0 when it loaded; a load changes nothing beside the cells.
+  // The failure of loading `fileName`, 0 when it loaded; a load changes nothing beside the cells, and
+  // the end of a failed one names the file and its failure.
   int load(const std::string& fileName) {
     try {
       loadScreenImage(fileName);
     } catch (const ProgramEnd& end) {
       EXPECT_EQ(end.exitCode, 0);
+      EXPECT_EQ(end.failedFile, fileName) << "carried to the run's caller";
+      EXPECT_EQ(end.fileFailure, reportedFailure());
       return reportedFailure();
     }
     EXPECT_TRUE(screen().scrollPending);
@@ -159,7 +162,7 @@ TEST_F(LoadScreenImageTest, NotAScreenImageIsFailure54AndLeavesTheScreen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetTextScreen(platform);
+    restart();
     screen().memory = before_;
     screen().cursorRow = 3;
     EXPECT_EQ(load(hold("bad.bsv", c.file)), kFailureNotScreenImage);
@@ -184,17 +187,15 @@ TEST_F(LoadScreenImageTest, EachReasonAFileIsNotReadGivesItsFailureNumber) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    resetTextScreen(platform);
+    restart();
     screen().memory = before_;
     screen().cursorRow = 3;
     platform.holdUnreadableFile("unread.bsv", c.failure);
     EXPECT_EQ(load("unread.bsv"), c.number);
     EXPECT_EQ(screenText(memory(), 1, 3), screenText(before_, 1, 3));
     EXPECT_EQ(screenText(memory(), 5, 25), screenText(before_, 5, 25));
-    EXPECT_EQ(screen().failedFile, "unread.bsv") << "kept for the caller to tell";
-    EXPECT_EQ(screen().fileFailure, c.number);
   }
-  resetTextScreen(platform);
+  restart();
   EXPECT_EQ(load("never held.bsv"), kFailureFileNotFound);
 }
 
@@ -214,12 +215,14 @@ TEST_F(LoadScreenImageTest, EachLoadReadsTheFileAsItIsThen) {
   EXPECT_EQ(platform.filesRead(), (std::vector<std::string>{"a.bsv", "a.bsv", "a.bsv"}));
 }
 
-TEST_F(LoadScreenImageTest, OnlyAFileFailureLeavesAFailedFile) {
+TEST_F(LoadScreenImageTest, OnlyAFileFailureNamesAFailedFile) {
   const std::string good = hold("good.bsv", makeScreenImage(patterned()));
-  EXPECT_EQ(runPiece([&] { loadScreenImage(good); }), std::nullopt);
-  EXPECT_EQ(endingFailure([] { setColour(99); }), kFailureBadArgument);
-  EXPECT_EQ(screen().failedFile, "");
-  EXPECT_EQ(screen().fileFailure, 0);
+  EXPECT_FALSE(runPiece([&] { loadScreenImage(good); }));
+  const std::optional<ProgramEnd> end = runPiece([] { setColour(99); });
+  ASSERT_TRUE(end);
+  EXPECT_EQ(reportedFailure(), kFailureBadArgument);
+  EXPECT_EQ(end->failedFile, "");
+  EXPECT_EQ(end->fileFailure, 0);
 }
 
 // The platform is asked for no more than the longest image the header can describe, so that a huge

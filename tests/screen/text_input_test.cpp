@@ -43,7 +43,7 @@ TEST_F(TextInputTest, ReadLineEditsTheTypedLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetTextScreen(platform);
+    restart();
     platform = MemoryPlatform();
     for (const Key& key : c.keys) platform.typeKey(key);
     moveCursor(1, c.column);
@@ -113,7 +113,7 @@ TEST_F(TextInputTest, TypedControlBytesAreKeptAndMoveTheCursorAsOutputDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform = MemoryPlatform();
-    resetTextScreen(platform);
+    restart();
     platform.typeText(std::string{'a', c.control, 'b'});
     platform.typeKey(kEnter);
     moveCursor(5, 1);

@@ -60,7 +60,7 @@ TEST_F(TextOutputTest, ControlBytesMoveTheCursorAsThePcDoes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetTextScreen(platform);
+    restart();
     markRows();
     moveCursor(c.row, c.column);
     printText(c.bytes);
@@ -193,7 +193,7 @@ TEST_F(TextOutputTest, PendingScrollHappensBeforeTheNextOutput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetTextScreen(platform);
+    restart();
     markRows();
     moveCursor(c.row, 80);
     printText("x");
@@ -228,7 +228,7 @@ TEST_F(TextOutputTest, WrapFromTheBottomRowsWaitsOnlyOnTheLastByteOfACall) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetTextScreen(platform);
+    restart();
     markRows();
     moveCursor(c.row, c.column);
     printText(c.bytes);
@@ -272,7 +272,7 @@ TEST_F(TextOutputTest, EightyCharactersAndALineEndLeaveAnEmptyRow) {
   };
   for (const Case& c : {Case{5, 5, 7, 0}, Case{24, 22, 24, 2}}) {
     SCOPED_TRACE("from row " + std::to_string(c.row));
-    resetTextScreen(platform);
+    restart();
     moveCursor(c.row, 1);
     printText(std::string(80, 'a'));
     endLine();
@@ -296,7 +296,7 @@ TEST_F(TextOutputTest, LineFitRuleEndsTheLineForTextsThatDoNotFit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.length) + " characters at column " + std::to_string(c.column));
-    resetTextScreen(platform);
+    restart();
     moveCursor(5, c.column);
     printText(std::string(static_cast<std::size_t>(c.length), 'q'));
     const int startRow = c.endsLineFirst ? 6 : 5;
@@ -329,7 +329,7 @@ TEST_F(TextOutputTest, NumberFieldIsRightAlignedInFourPositionsAndABlank) {
   for (const Case& c : {Case{7, "   7 "}, Case{0, "   0 "}, Case{42, "  42 "}, Case{1234, "1234 "},
                         Case{-5, "  -5 "}, Case{12345, "12345 "}}) {
     SCOPED_TRACE(c.number);
-    resetTextScreen(platform);
+    restart();
     moveCursor(2, 3);
     printNumberField(c.number);
     EXPECT_EQ(rowText(memory(), 2).substr(2, std::string(c.shown).size()), c.shown);
@@ -361,7 +361,7 @@ TEST_F(TextOutputTest, SetColourSetsWhatIsGivenAndKeepsTheRest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetTextScreen(platform);
+    restart();
     for (const std::vector<int>& call : c.calls) {
       if (call.size() == 1) setColour(call[0]);
       else setColour(call[0], call[1]);
@@ -377,7 +377,7 @@ TEST_F(TextOutputTest, ColoursOutOfRangeAreFailure5) {
   constexpr int kOnlyForeground = -99;
   for (const Case& c : {Case{32, kOnlyForeground}, Case{-1, kOnlyForeground}, Case{1, 16}, Case{1, -1}, Case{32, 0}, Case{40000, 0}}) {
     SCOPED_TRACE(std::to_string(c.foreground) + ", " + std::to_string(c.background));
-    resetTextScreen(platform);
+    restart();
     EXPECT_EQ(endingFailure([&] {
                 if (c.background == kOnlyForeground) setColour(c.foreground);
                 else setColour(c.foreground, c.background);
@@ -401,7 +401,7 @@ TEST_F(TextOutputTest, MoveCursorOffTheScreenIsFailure5) {
   };
   for (const Case& c : {Case{26, 1}, Case{0, 1}, Case{1, 0}, Case{1, 81}, Case{-1, -1}}) {
     SCOPED_TRACE(std::to_string(c.row) + ", " + std::to_string(c.column));
-    resetTextScreen(platform);
+    restart();
     EXPECT_EQ(endingFailure([&] { moveCursor(c.row, c.column); }), kFailureBadArgument);
   }
 }

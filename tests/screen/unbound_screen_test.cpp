@@ -1,10 +1,11 @@
 // The text screen before any platform is bound to it: the platform that stands in shows nothing and
 // has no keys and no files, so output, the bell and the end work on the cells alone, and a wait for a
-// key, which could never end, is refused instead of hanging.
+// key, which could never end, is refused instead of hanging. Outside every run there is no screen.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include "screen/run_record.h"
 #include "screen/screen_image_file.h"
 #include "screen/text_screen.h"
 #include "support/failure_report.h"
@@ -14,8 +15,7 @@ namespace {
 
 class UnboundScreen : public ::testing::Test {
  protected:
-  void SetUp() override { textScreen() = TextScreen{}; }
-  void TearDown() override { textScreen() = TextScreen{}; }
+  RunRecord<TextScreen> run_;  // a run whose screen was made without a platform
 };
 
 TEST_F(UnboundScreen, OutputBellAndEndWorkWithoutAPlatform) {
@@ -30,6 +30,17 @@ TEST_F(UnboundScreen, APictureIsNotFoundAndAKeyIsNeverAwaited) {
   EXPECT_EQ(reportedFailureIn(screenText(textScreen().memory)), kFailureFileNotFound);
   EXPECT_EQ(pollKey(), "");
   EXPECT_THROW(readLine("? "), std::logic_error);
+}
+
+TEST(NoRun, HasNoScreenAndNoOperationFindsOne) {
+  EXPECT_THROW(textScreen(), std::logic_error);
+  EXPECT_THROW(printText("A"), std::logic_error);
+  {
+    const RunRecord<TextScreen> run;
+    printText("A");
+    EXPECT_EQ(textScreen().memory[0], 'A');
+  }
+  EXPECT_THROW(textScreen(), std::logic_error) << "the run's screen went with it";
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ std::string hex(std::string_view bytes) {
     std::string key = pollKey();
     if (key.empty()) {
       updateDisplay();
-      waitForInput();
+      sleepUntilKey();
       continue;
     }
     std::string shown = key;
@@ -104,5 +104,5 @@ int main(int argc, char** argv) {
   arguments.assign(argv + 1, argv + argc);
   TerminalOptions options;
   options.programName = "terminal_probe";
-  return runOnTerminal(&run, options);
+  return runOnTerminal(&run, options).exitCode;
 }

@@ -1,12 +1,16 @@
 #include "viewer/program.h"
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "book/category_catalogue.h"
 #include "book/hint_book.h"
+#include "screen/run_program.h"
 #include "screen/screen_image.h"
 #include "screen/text_screen.h"
 #include "support/screen_dump.h"
@@ -34,16 +38,10 @@ const ScreenMemory kTitlePicture = pictureOf('t', 0x4F);
 // Runs the program with the picture files that the test lays out on the in-memory platform.
 class ProgramTest : public ViewerTest {
  protected:
-  void SetUp() override {
-    ViewerTest::SetUp();
-    useBook(kTestBook);
-  }
+  void SetUp() override { restart(); }
 
-  // The next row of a table of cases: a fresh start with no files.
-  void restart() {
-    ViewerTest::restart();
-    useBook(kTestBook);
-  }
+  // The next row of a table of cases: a new run on `items` with no files.
+  void restart(std::span<const HintItem> items = kTestBook) { ViewerTest::restart(items); }
 
   void writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes) { keys.holdFile(name, bytes); }
   void writePictures() {
@@ -141,9 +139,9 @@ TEST_F(ProgramTest, APictureThatCannotBeShownEndsTheProgramWithItsFailure) {
 class ChangingPlatform : public MemoryPlatform {
  public:
   std::function<void()> atFirstWait;
-  void waitForKey() override {
+  void sleepUntilKey() override {
     if (atFirstWait) std::exchange(atFirstWait, nullptr)();
-    MemoryPlatform::waitForKey();
+    MemoryPlatform::sleepUntilKey();
   }
 };
 
@@ -158,7 +156,7 @@ TEST_F(ProgramTest, APictureReplacedWhileTheTitleWaitsIsShownAsItIsThen) {
     platform.holdFile("brisel.bsv", makeScreenImage(replaced));
     platform.typeText("a");
   };
-  resetTextScreen(platform);
+  showOn(platform);
   EXPECT_EQ(run([] { runViewer(); }), Stop::WaitingForKey);
   EXPECT_EQ(textScreen().memory, replaced);
 }
@@ -166,7 +164,7 @@ TEST_F(ProgramTest, APictureReplacedWhileTheTitleWaitsIsShownAsItIsThen) {
 TEST_F(ProgramTest, ATitleTooLongToCentreEndsTheProgramBeforeTheScan) {
   const std::string title(59, 'T');
   const std::vector<HintItem> book = {title, "-Alpha", "Q", "*", "/", "$$$"};
-  useBook(book);
+  restart(book);
   writePictures();
   keys.typeText("abc");
   EXPECT_EQ(run([] { runViewer(); }), Stop::ProgramEnded);
@@ -224,14 +222,100 @@ TEST_F(ProgramTest, TheTitleIsReadFromTheBooksStartOnceTheBannerIsUp) {
   }
   {
     SCOPED_TRACE("a book without items: the banner is up when its title cannot be read");
-    restart();
     static const std::vector<HintItem> kNoItems;
-    useBook(kNoItems);
+    restart(kNoItems);
     keys.typeText("abc");
     EXPECT_EQ(run([] { runViewer(); }), Stop::ProgramEnded);
     EXPECT_EQ(reportedFailure(), 4);
     EXPECT_EQ(rows(1, 6), Rows(kIntroLogo.begin(), kIntroLogo.end()));
     EXPECT_EQ(keys.keysWaiting(), 3u);
+  }
+}
+
+// The runs of the viewer's program, as the terminal, the page and the first screen tool start them:
+// each on a platform of its own, from fresh records of every layer, none left behind. The page starts
+// the same program again after each end; a run on another book reads that book and its pictures.
+class ViewerRuns : public ::testing::Test {
+ protected:
+  // What a run's records hold when it first waits for a key, on the title screen.
+  struct AtTitle {
+    std::string title, typedCommand;
+    int categoryCount = -1, currentProblem = -1, cursor = -1, namedCategories = -1;
+    float selection = -1, currentCategory = -1;
+    const HintItem* items = nullptr;
+    Rows rowsBelowTitle;
+  };
+
+  // Runs `program` with `lines` typed after the keys that lead to the menu; its records are looked at
+  // when it first waits. Gives the rows of the last screen, from the menu prompt's row up.
+  Rows runWith(const Program& program, const std::vector<std::string>& pictures, const std::vector<std::string>& lines) {
+    ChangingPlatform platform;
+    for (const std::string& picture : pictures) platform.holdFile(picture, makeScreenImage(kGroupPicture));
+    platform.atFirstWait = [&] {
+      const ViewerState& state = viewerState();
+      atTitle = {state.title, state.typedCommand, state.categoryCount, state.currentProblem,
+                 static_cast<int>(hintBook().cursor), 0, state.selection, state.currentCategory,
+                 hintBook().items.data(), splitLines(screenText(textScreen().memory, 16, 25))};
+      for (const std::string& name : categoryTable().categoryName) atTitle.namedCategories += !name.empty();
+      platform.typeText(std::string(1 + pictures.size(), 'k'));
+      for (const std::string& line : lines) platform.typeLine(line);
+    };
+    EXPECT_THROW(runProgram(platform, program), ScriptExhausted);
+    EXPECT_EQ(platform.filesRead(), pictures);
+    for (const auto& leftBehind : std::initializer_list<std::function<void()>>{
+             [] { textScreen(); }, [] { hintBook(); }, [] { categoryTable(); }, [] { viewerState(); }}) {
+      EXPECT_THROW(leftBehind(), std::logic_error) << "a record outlived its run";
+    }
+    return splitLines(screenText(platform.lastPresented()));
+  }
+
+  void expectFreshAtTitle(const std::string& title, std::span<const HintItem> book) {
+    EXPECT_EQ(atTitle.title, title);
+    EXPECT_EQ(atTitle.items, book.data()) << "the run reads the book it was given";
+    EXPECT_EQ(atTitle.cursor, 1) << "just past the title";
+    EXPECT_EQ(atTitle.typedCommand, "");
+    EXPECT_EQ(atTitle.selection, 0);
+    EXPECT_EQ(atTitle.currentCategory, 0);
+    EXPECT_EQ(atTitle.currentProblem, 0);
+    EXPECT_EQ(atTitle.categoryCount, 0);
+    EXPECT_EQ(atTitle.namedCategories, 0) << "the catalogue is empty until the run's scan";
+    EXPECT_EQ(atTitle.rowsBelowTitle, Rows(10, "")) << "nothing of an earlier screen";
+  }
+
+  static bool lists(const Rows& screen, const std::string& row) {
+    return std::find(screen.begin(), screen.end(), row) != screen.end();
+  }
+
+  AtTitle atTitle;
+};
+
+TEST_F(ViewerRuns, EachRunStartsFromFreshStateAndReadsItsOwnBook) {
+  const std::vector<std::string> shippedPictures = {"brisel.bsv", "velmard.bsv"};
+  ASSERT_EQ(shippedViewerBook().pictures, shippedPictures);
+  const Program program = viewerProgram(ViewerBook{kTestBook, shippedPictures});
+  {
+    SCOPED_TRACE("the first run, left in the second problem of Alpha");
+    const Rows screen = runWith(program, shippedPictures, {"1", "N"});
+    expectFreshAtTitle("Test Quest", kTestBook);
+    EXPECT_TRUE(lists(screen, "Your selection: N"));
+  }
+  {
+    SCOPED_TRACE("the same program again, as the page starts it after an end");
+    const Rows screen = runWith(program, shippedPictures, {});
+    expectFreshAtTitle("Test Quest", kTestBook);
+    EXPECT_TRUE(lists(screen, "   3 ... Gamma"));
+    EXPECT_FALSE(lists(screen, "Your selection: N"));
+  }
+  {
+    SCOPED_TRACE("a run on another book, with one picture of its own");
+    static const std::vector<HintItem> kOtherBook = {"Other Saga", "-Delta", "Why?", "*", "Because.", "/", "$$$"};
+    const Rows screen = runWith(viewerProgram(ViewerBook{kOtherBook, {"other.bsv"}}), {"other.bsv"}, {"1"});
+    expectFreshAtTitle("Other Saga", kOtherBook);
+    EXPECT_TRUE(lists(screen, "   1 ... Delta"));
+    EXPECT_TRUE(lists(screen, "Why?"));
+    for (const char* earlier : {"   2 ... Beta", "   3 ... Gamma", "This is the Test Quest hint section."}) {
+      EXPECT_FALSE(lists(screen, earlier)) << earlier;
+    }
   }
 }
 
@@ -241,8 +325,7 @@ TEST_F(ProgramTest, InTheShippedBookAHalfPicksTheEvenChapterOrNone) {
   std::string chapterEightQuestion;
   std::string title;
   {
-    useShippedBook();
-    const auto items = hintBook().items;
+    const std::span<const HintItem> items = shippedBook();
     title = std::string(items[0]);
     for (std::size_t i = 0; i + 1 < items.size(); ++i) {
       if (items[i] == "-Chapter Eight") chapterEightQuestion = std::string(items[i + 1]);
@@ -260,8 +343,7 @@ TEST_F(ProgramTest, InTheShippedBookAHalfPicksTheEvenChapterOrNone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("typed \"" + c.typed + "\"");
-    restart();
-    useShippedBook();
+    restart(shippedBook());
     EXPECT_EQ(runToMenuWith({c.typed}), Stop::WaitingForKey);
     EXPECT_EQ(viewerState().categoryCount, 9);
     Rows below = rowsBelowLast(menuPrompt(c.typed));

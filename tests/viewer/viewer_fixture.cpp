@@ -2,10 +2,9 @@
 
 #include "book/category_catalogue.h"
 #include "screen/run_program.h"
-#include "screen/text_screen.h"
 #include "support/failure_report.h"
 #include "support/screen_dump.h"
-#include "viewer/viewer_state.h"
+#include "viewer/program.h"
 
 const std::vector<HintItem> kTestBook = {
     "Test Quest",
@@ -21,18 +20,23 @@ const std::vector<HintItem> kTestBook = {
 
 void ViewerTest::SetUp() { restart(); }
 
-void ViewerTest::restart() {
+void ViewerTest::restart(std::span<const HintItem> items) {
+  viewer_.reset();
+  screen_.reset();
   keys = MemoryPlatform{};
-  resetTextScreen(keys);
-  resetViewerState();
-  resetCategoryTable();
+  screen_.emplace(keys);
+  viewer_.emplace(ViewerBook{items, shippedViewerBook().pictures});
 }
 
-void ViewerTest::TearDown() { useShippedBook(); }
+void ViewerTest::showOn(Platform& platform) {
+  screen_.reset();
+  screen_.emplace(platform);
+}
 
 void ViewerTest::openBook(std::span<const HintItem> items) {
+  viewer_.reset();
+  viewer_.emplace(ViewerBook{items, shippedViewerBook().pictures});
   ViewerState& state = viewerState();
-  useBook(items);
   rewindBook();
   state.title = readItem();
   scanCatalogue(state.categoryCount, state.lineItem);

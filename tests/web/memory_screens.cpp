@@ -162,9 +162,9 @@ class SteppingPlatform : public MemoryPlatform {
  public:
   explicit SteppingPlatform(std::vector<ScriptKey> keys) : keys_(std::move(keys)) {}
 
-  void waitForKey() override {
+  void sleepUntilKey() override {
     if (!breakNoted() && keysWaiting() == 0) typeNextKey();
-    MemoryPlatform::waitForKey();
+    MemoryPlatform::sleepUntilKey();
   }
 
   // The screen as last presented, reached after `token`.
@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
     SteppingPlatform platform(readScript(argv[1], argv[2]));
     platform.holdFolder(".");
     try {
-      const int exitStatus = runProgram(platform, runViewer);
+      const int exitStatus = runProgram(platform, viewerProgram()).exitCode;
       platform.record(platform.lastToken());
       platform.steps().back().ended = true;
       platform.steps().back().exitStatus = exitStatus;

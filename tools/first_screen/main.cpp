@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    runProgram(platform, runViewer);
+    runProgram(platform, viewerProgram());
     std::cerr << "first_screen: the viewer ended before it waited for a key.\n";
     return 1;
   } catch (const ScriptExhausted&) {
