@@ -1,7 +1,7 @@
 // Moves the WebAssembly that emscripten inlined into the page's script as a base64 data address out
 // of the script, into a block of data of its own that the browser does not run (<script
 // id="program" type="application/octet-stream">). The script engine then never scans those 240 kB
-// as a string of the script; the page (page.js, instantiateWasm) decodes the block and compiles it.
+// as a string of the script; the page (web/page/program.js, instantiate) decodes the block and compiles it.
 //
 //   node move_wasm.mjs PAGE.html
 import { readFileSync, writeFileSync } from 'node:fs';

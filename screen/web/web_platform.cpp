@@ -14,12 +14,12 @@
 
 namespace {
 
-// The modifier bits of hintview_key, as web/page.js sets them.
+// The modifier bits of hintview_key, as web/page/keys.js sets them.
 constexpr int kCtrlBit = 1, kAltBit = 2, kShiftBit = 4, kMetaBit = 8;
 
-// The page's side (web/page.js puts these functions on Module.hintviewPage).
-EM_JS(void, pagePresent, (const std::uint8_t* cells, int row, int column, int visible), {
-  Module.hintviewPage.present(HEAPU8.slice(cells, cells + 4000), row, column, visible != 0);
+// The page's side (web/page/program.js puts these functions on Module.hintviewPage).
+EM_JS(void, pagePresent, (const std::uint8_t* cells, int size, int row, int column, int visible), {
+  Module.hintviewPage.present(HEAPU8.slice(cells, cells + size), row, column, visible != 0);
 });
 EM_JS(void, pageBell, (), { Module.hintviewPage.bell(); });
 EM_JS(void, pageWake, (), { Module.hintviewPage.wake(); });
@@ -29,7 +29,8 @@ EM_ASYNC_JS(void, pageWaitForKey, (), { await Module.hintviewPage.waitForKey(); 
 class WebPlatform final : public Platform {
  public:
   void present(const ScreenUpdate& update) override {
-    pagePresent(update.cells.data(), update.cursorRow, update.cursorColumn, update.cursorVisible ? 1 : 0);
+    pagePresent(update.cells.data(), kScreenBytes, update.cursorRow, update.cursorColumn,
+                update.cursorVisible ? 1 : 0);
   }
 
   std::optional<Key> takeKey() override {

@@ -2,7 +2,7 @@
 // canvas of its own in the PC palette (pc_palette.h) with the screen's glyphs (cp437.h), both given to
 // the page at its build with its first screen (tools/first_screen); keys from the browser's keyboard
 // (browser_keys.h), the break key, the bell, and the program's end.
-// Built with emscripten only; the page's script (web/page.js) is its other half.
+// Built with emscripten only; the page's script (web/page/) is its other half.
 //
 // The program's blocking wait for a key is an awaited promise (Asyncify): while it waits, the page
 // runs no timer, no polling and no animation loop. The page's keydown handler hands each keystroke

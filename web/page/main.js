@@ -1,0 +1,116 @@
+// The page's half of the web platform (screen/web/web_platform.cpp), and its wiring: the parts made,
+// each handed the parts it uses, in the order their files are joined (web/CMakeLists.txt); the first
+// screen drawn as the page is read; then the program's runtime started.
+//
+// Idle is idle: while the program waits for a key nothing here runs until a key comes. The page's
+// one timer of its own is the blink's, which runs only while a blinking cell is in view (blink.js);
+// the program sleeps through the rest of a bell's tone on a timer of its runtime's (the platform's
+// sleepUntil). A drawn screen asks for one animation frame and one task after it (frames.js).
+function startPage() {
+  const elements = {
+    screenElement: document.getElementById('screen'),
+    copyLayer: document.getElementById('copy-layer'),
+    touchPanel: document.getElementById('touch-keys'),
+    below: document.getElementById('below'),
+    keyHelp: document.getElementById('keys'),
+    turnLine: document.getElementById('turn'),
+    endedLine: document.getElementById('ended'),
+    againButton: document.getElementById('again'),
+  };
+  const canvas = document.getElementById('cells');
+  const keyboard = document.getElementById('keyboard');
+
+  const frames = createFrames();
+  const screenState = createScreenState();
+  const cell = createCell();
+  const glyphs = createGlyphs(cell);
+  const tiles = createTiles(cell, glyphs);
+  const display = createDisplay({canvas, screenState, cell, glyphs, tiles, frames});
+  const screenText = createScreenText({screenText: document.getElementById('screen-text'),
+                                       copyLayer: elements.copyLayer, screenState, glyphs});
+  const layout = createLayout({elements, screenState, cell, display});
+  const schedule = createSchedule({display, layout, screenText, frames});
+  const blink = createBlink({screenState, display, schedule});
+  const program = createProgram({screenState, schedule, blink, bell: createBell()});
+  const keys = createKeys({program, schedule, screenText, layout, keyboard});
+  const hook = createTestHook({screenState, program, schedule, keys, display, restart: startRun});
+
+  function startRun({onLoad = false} = {}) {
+    screenState.begin();
+    layout.hideEnd();
+    if (!onLoad) layout.fit();
+    if (!onLoad && !layout.touch) keyboard.focus();
+    program.run();
+    if (keys.early) {
+      keys.typeEarlyKeys();
+      hook.check();
+    }
+  }
+
+  // The first screen, drawn as the page is read: the screen the program presents first, with its
+  // palette and glyphs, as the build took them from the program (tools/first_screen). The program,
+  // once compiled, starts from the same screen, so that the page's first frame shows it and nothing
+  // changes when the program takes over. Keys are taken from now on, wherever the focus is, so that
+  // none typed before the program runs is lost.
+  function showFirstScreen() {
+    const first = JSON.parse(document.getElementById('first-screen').textContent);
+    glyphs.setTables(first.palette, first.glyphs);
+    screenState.present(bytesOf(first.cells), first.cursorRow, first.cursorColumn, first.cursorVisible);
+    display.open();
+    createTouchKeys({touchPanel: elements.touchPanel, keyboard, type: keys.type});
+    layout.fit(true);
+    // The lines, the keys and the focus (which the browser shows with a frame of its own) come in the
+    // frame after, long before the program waits for its first key.
+    frames.afterNextFrame(() => {
+      layout.showLines();
+      if (!layout.touch) keyboard.focus();
+      display.measureLetters();
+    });
+    performance.mark('hintview-first-screen');
+    keys.listen();
+    document.addEventListener('copy', screenText.copy);
+    elements.screenElement.addEventListener('click', keys.screenClick);
+    elements.screenElement.addEventListener('pointerdown', screenText.updateLayer, {capture: true});
+    elements.againButton.addEventListener('click', () => window.hintview.restart());
+    window.addEventListener('resize', layout.resized);
+    for (const query of ['(any-pointer: coarse)', '(any-pointer: fine)']) {
+      matchMedia(query).addEventListener('change', () => layout.fit());
+    }
+    frames.afterNextFrame(screenText.show);
+  }
+  showFirstScreen();
+
+  // The program's runtime (the template of the page's end) starts once the frame that shows the
+  // first screen has been drawn and the page has been read, so that neither the rest of the page nor
+  // the program's start holds that frame back. A hidden tab draws no frames: there it starts at once.
+  const firstScreenShown = new Promise((resolve) => {
+    if (document.visibilityState === 'hidden') resolve();
+    else frames.afterNextFrame(resolve);
+  });
+  const pageRead = new Promise((resolve) => {
+    if (document.readyState !== 'loading') resolve();
+    else document.addEventListener('DOMContentLoaded', resolve, {once: true});
+  });
+  Promise.all([firstScreenShown, pageRead]).then(() => {
+    const runtime = document.createElement('script');
+    runtime.text = document.getElementById('runtime').content.querySelector('script').text;
+    document.body.appendChild(runtime);
+  });
+
+  window.Module = {
+    hintviewPage: program.page,
+    instantiateWasm: program.instantiate,
+    postRun: [() => {
+      performance.mark('hintview-runtime-ready');
+      startRun({onLoad: true});
+    }],
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+    onAbort: () => {
+      program.abort();
+      layout.showFault('The viewer stopped on an internal error: reload the page to start it again. ');
+      hook.check();
+    },
+  };
+}
+startPage();
