@@ -105,11 +105,10 @@ void decodeLine(std::string_view raw, int number, std::string& out, FaultList& f
     } else if (const auto decoded = utf8Decode(raw.substr(at))) {
       at += decoded->length;
       const auto cp437 = cp437FromUnicode(decoded->codePoint);
-      const std::string name = codePointName(decoded->codePoint);
       if (!cp437) {
-        fault(column, "character " + name + " is not in code page 437");
+        fault(column, "character " + codePointName(decoded->codePoint) + " is not in code page 437");
       } else if (*cp437 < 0x20 || *cp437 == 0x7F) {
-        fault(column, "character " + name + " is code page 437's " + std::to_string(*cp437) +
+        fault(column, "character " + codePointName(decoded->codePoint) + " is code page 437's " + std::to_string(*cp437) +
                           ", a control code in an item (items hold 32 to 126 and 128 to 255)");
       } else {
         out += static_cast<char>(*cp437);

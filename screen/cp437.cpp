@@ -1,5 +1,6 @@
 #include "screen/cp437.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -93,15 +94,38 @@ std::optional<Utf8Character> utf8Decode(std::string_view text) {
 
 char cp437Ascii(std::uint8_t byte) { return kAscii[byte]; }
 
+namespace {
+
+struct GlyphByte {
+  char32_t glyph;
+  std::uint8_t byte;
+};
+
+// The glyph table turned round, for the bytes whose glyph is not ASCII's own, sorted by glyph: the
+// reading of a book's letters looks a character up here rather than scanning the table.
+constexpr std::size_t kTurnedCount = 0x20 + 1 + 0x7F - 1;  // 01h-1Fh, 7Fh, 80h-FEh
+constexpr std::array<GlyphByte, kTurnedCount> kByGlyph = [] {
+  std::array<GlyphByte, kTurnedCount> turned{};
+  std::size_t at = 0;
+  for (int byte = 1; byte < 0xFF; ++byte) {
+    if (byte >= 0x20 && byte < 0x7F) continue;
+    turned[at++] = {cp437_table::kGlyphs[static_cast<std::size_t>(byte)], static_cast<std::uint8_t>(byte)};
+  }
+  std::sort(turned.begin(), turned.end(), [](const GlyphByte& a, const GlyphByte& b) {
+    return a.glyph != b.glyph ? a.glyph < b.glyph : a.byte < b.byte;
+  });
+  return turned;
+}();
+
+}  // namespace
+
 std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint) {
   if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<std::uint8_t>(codePoint);
   if (codePoint == 0xA0) return std::uint8_t{0xFF};
-  for (int byte = 1; byte < 256; ++byte) {
-    if (byte >= 0x20 && byte < 0x7F) continue;
-    if (byte == 0xFF) continue;
-    if (cp437_table::kGlyphs[byte] == codePoint) return static_cast<std::uint8_t>(byte);
-  }
-  return std::nullopt;
+  const auto found = std::lower_bound(kByGlyph.begin(), kByGlyph.end(), codePoint,
+                                      [](const GlyphByte& entry, char32_t glyph) { return entry.glyph < glyph; });
+  if (found == kByGlyph.end() || found->glyph != codePoint) return std::nullopt;
+  return found->byte;
 }
 
 std::optional<char> cp437Alternate(std::uint8_t byte) {
