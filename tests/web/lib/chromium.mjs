@@ -106,6 +106,11 @@ export class Browser {
     return withGuard(seen, what, ms).finally(() => this.listeners.delete(listener));
   }
 
+  // Lets the pages read the clipboard (navigator.clipboard.readText), as a paste would, and write it.
+  async allowClipboard() {
+    await this.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+  }
+
   async newPage() {
     const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
@@ -174,6 +179,17 @@ export class Page {
   // Types one key of the script notation (keys.mjs) as real keyboard events.
   async press(token) {
     for (const event of keyEvents(token)) await this.send('Input.dispatchKeyEvent', event);
+  }
+
+  // Drags the mouse with its left button held from `from` to `to` ({x, y} in CSS px), in `steps` moves,
+  // as a player selects text.
+  async drag(from, to, steps = 4) {
+    await this.send('Input.dispatchMouseEvent', { type: 'mousePressed', ...from, button: 'left', buttons: 1, clickCount: 1 });
+    for (let step = 1; step <= steps; ++step) {
+      await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', button: 'left', buttons: 1,
+        x: from.x + (to.x - from.x) * step / steps, y: from.y + (to.y - from.y) * step / steps });
+    }
+    await this.send('Input.dispatchMouseEvent', { type: 'mouseReleased', ...to, button: 'left', buttons: 0, clickCount: 1 });
   }
 
   // Types `token` and returns the screen once the program waits again or has ended.
