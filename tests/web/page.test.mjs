@@ -11,7 +11,8 @@ import assert from 'node:assert/strict';
 import { Browser } from './lib/chromium.mjs';
 import { openViewer, pageUrl, pictureCells, screenBox, screenText } from './lib/viewer_page.mjs';
 import { cellPixels, readPng } from './lib/png.mjs';
-import { tap } from './lib/touch.mjs';
+import { emulate, openViewerAs, profileNamed } from './lib/profiles.mjs';
+import { kKeyboardShown, tap } from './lib/touch.mjs';
 
 let browser;
 before(async () => { browser = await Browser.launch(); });
@@ -84,16 +85,12 @@ test('the screen takes the focus once shown, and again on a click after losing i
 
 test('on a phone the keyboard button brings up the keyboard, and its typed text reaches the program', async () => {
   const page = await openViewer(browser);
-  await page.send('Emulation.setDeviceMetricsOverride', { width: 412, height: 915, deviceScaleFactor: 2, mobile: true });
-  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  await emulate(page, profileNamed('phone 412x915 at 2.625'));
   await toMenu(page);
   await page.evaluate('document.activeElement.blur()');
   await tap(page, 'Keyboard');
-  const editable = await page.evaluate(`(() => {
-    const e = document.activeElement;
-    return e.tagName === 'TEXTAREA' || (e.tagName === 'INPUT' && e.type === 'text') || e.isContentEditable;
-  })()`);
-  assert.equal(editable, true, 'the button focuses a field that takes text, so the phone shows its keyboard');
+  assert.equal(await page.evaluate(kKeyboardShown), true,
+    'the button focuses a field that takes text, so the phone shows its keyboard');
   // A phone's keyboard names no key: its keydown is "Unidentified" and the text comes as input.
   await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Unidentified', windowsVirtualKeyCode: 229 });
   await page.send('Input.insertText', { text: '7' });
@@ -136,8 +133,7 @@ async function cursorCell(page) {
 }
 
 test('the cursor shows only while a line is typed', async () => {
-  const page = await openViewer(browser);
-  await page.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
+  const page = await openViewerAs(browser, profileNamed('desktop 1280x800 at 1'));
   assert.deepEqual(await cursorCell(page), { visible: false, blank: true, colours: 1 }, 'none on the title screen');
   await toMenu(page);
   assert.deepEqual(await cursorCell(page), { visible: true, blank: true, colours: 2 }, 'one at the menu\'s prompt');

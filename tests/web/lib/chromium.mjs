@@ -4,30 +4,22 @@
 //
 // Every wait has a deadline only as a guard against a hang; the conditions themselves are seen through
 // the page's hook or the protocol's events.
-import { spawn, execFileSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { keyEvents } from './keys.mjs';
+import { findProgram, kGuardMs, withGuard } from './processes.mjs';
 
-export const kGuardMs = 60_000;
+export { kGuardMs };
 
 function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  try {
-    return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  } catch {
+  const path = findProgram('chromium', 'CHROMIUM');
+  if (!path) {
     throw new Error('Chromium was not found: install Debian\'s "chromium" package (apt-get install chromium) '
       + 'or name the browser in the CHROMIUM environment variable.');
   }
-}
-
-function withGuard(promise, what, ms = kGuardMs) {
-  let timer;
-  const guard = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new Error(`${what}: nothing after ${ms / 1000} s`)), ms);
-  });
-  return Promise.race([promise, guard]).finally(() => clearTimeout(timer));
+  return path;
 }
 
 export class Browser {
