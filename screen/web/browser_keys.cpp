@@ -99,6 +99,9 @@ BrowserKeyOutcome ctrlKeystroke(const BrowserKeyEvent& event) {
   if (isBrowserShortcutWithCtrl(event)) return kBrowser;
   const auto letter = keystrokeLetter(event);
   if (letter == 'c') return kBreak;
+  // The terminal takes a line feed for Enter, so that a pasted line ending in one opens its chapter;
+  // the same keystroke here must not type a line feed into the line instead.
+  if (letter == 'j') return give(kEnterKey);
   if (letter) return give(*ctrlKey(*letter));
   if (event.key == "2" || event.key == "@" || event.key == " ") return give(extendedKey(scan::kCtrlAt));
   if (event.key == "[") return give(kEscKey);

@@ -10,18 +10,17 @@
 //   text by an input event instead), and every keystroke with Meta are the browser's;
 // - the shortcuts a player needs stay the browser's: F5 and Ctrl+R reload, Ctrl+W close, Ctrl+T,
 //   Ctrl+N, Ctrl+Tab, Ctrl+PageUp/PageDown and Ctrl with a digit but 2 for tabs and windows, Ctrl
-//   with plus, minus or 0 zoom,
-//   every Ctrl+Shift combination (the developer tools among them), Alt with a function key or a
-//   cursor key (window and history);
+//   with plus, minus or 0 zoom, every Ctrl+Shift combination (the developer tools among them), Alt
+//   with a function key or a cursor key (window and history);
 // - Ctrl+C and Ctrl+Break are the break;
 // - Enter, Backspace, Esc and Tab give their keys, with or without Shift or Ctrl, as a terminal sends
 //   one byte for each of them; Shift+Tab gives nothing, as the terminal's back-tab is no key here;
 // - the cursor and editing keys and F1 to F12 give their scan codes; with a modifier they give
 //   nothing, as the terminal's modified sequences are swallowed;
 // - Alt with a letter or digit gives the PC's Alt key for the key's place (the code), whatever the
-//   layout puts on it; Ctrl with a letter gives its control code, Ctrl+2, Ctrl+@ and Ctrl+Space
-//   NUL's key, Ctrl+[
-//   Esc;
+//   layout puts on it; Ctrl with a letter gives its control code, but Ctrl+J, the line feed, gives
+//   Enter, as the terminal takes a line feed (so that a pasted line opens its chapter); Ctrl+2, Ctrl+@
+//   and Ctrl+Space give NUL's key, Ctrl+[ Esc;
 // - a typed character gives its code page 437 byte; one that the code page lacks, or a control
 //   character, gives nothing.
 #pragma once

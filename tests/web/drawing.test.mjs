@@ -8,38 +8,17 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Browser } from './lib/chromium.mjs';
-import { pageUrl } from './lib/viewer_page.mjs';
-import { cellFaults } from './lib/canvas_cells.mjs';
+import { canvasFaults } from './lib/canvas_cells.mjs';
+import { emulate, kProfiles, openViewerAs, profileNamed } from './lib/profiles.mjs';
 
 let browser;
 before(async () => { browser = await Browser.launch(); });
 after(async () => { await browser?.close(); });
 
-const kProfiles = [
-  { name: 'desktop', width: 1280, height: 800, scale: 1, mobile: false },
-  { name: 'laptop at 1.5', width: 1366, height: 768, scale: 1.5, mobile: false },
-  { name: 'desktop at 1.25', width: 1920, height: 1080, scale: 1.25, mobile: false },
-  { name: 'desktop at 2', width: 1280, height: 800, scale: 2, mobile: false },
-  { name: 'small window', width: 640, height: 400, scale: 1, mobile: false },
-  { name: 'phone portrait', width: 390, height: 844, scale: 3, mobile: true },
-  { name: 'phone landscape', width: 844, height: 390, scale: 3, mobile: true },
-  { name: 'phone at 2.625', width: 412, height: 915, scale: 2.625, mobile: true },
-];
-
 const kWalk = ['Enter', 'Enter', 'Enter', '3', 'Enter', 'H', 'Enter', 'N', 'Enter', 'P', 'Enter', 'C', 'Enter', 'X', 'Enter'];
 
 // The steps at which the canvas's place is checked against a screenshot: each kind of screen once.
 const kPlaceChecked = new Set(['the title', 'key 2 (Enter)', 'key 3 (Enter)', 'key 7 (Enter)', `key ${kWalk.length} (Enter)`]);
-
-async function openAt(profile) {
-  const page = await browser.newPage();
-  await page.send('Emulation.setDeviceMetricsOverride', { width: profile.width, height: profile.height,
-    deviceScaleFactor: profile.scale, mobile: profile.mobile });
-  if (profile.mobile) await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-  await page.open(pageUrl());
-  await page.settled();
-  return page;
-}
 
 // The canvas's size and its place in device pixels.
 async function canvasState(page) {
@@ -82,12 +61,12 @@ async function shownOtherwise(page, state) {
 }
 
 for (const profile of kProfiles) {
-  test(`${profile.name} (${profile.width}x${profile.height} at ${profile.scale}): the canvas shows one to one inside the window, every cell of one look alike`, async () => {
-    const page = await openAt(profile);
+  test(`${profile.name}: the canvas shows one to one inside the window, every cell of one look alike`, async () => {
+    const page = await openViewerAs(browser, profile);
     const [deviceWidth, deviceHeight] = [profile.width * profile.scale, profile.height * profile.scale];
     for (const [step, key] of [['the title', null], ...kWalk.map((k, i) => [`key ${i + 1} (${k})`, k])]) {
       if (key) await page.pressAndSettle(key);
-      assert.deepEqual((await cellFaults(page)).slice(0, 10), [], `${step}: cells drawn unalike`);
+      assert.deepEqual((await canvasFaults(page)).slice(0, 10), [], `${step}: cells drawn unalike`);
       if (!kPlaceChecked.has(step)) continue;
       const state = await canvasState(page);
       assert.ok(state.left >= -0.01 && state.top >= -0.01 && state.right <= deviceWidth + 0.01
@@ -107,8 +86,8 @@ for (const profile of kProfiles) {
 
 test('the cells are the largest of an even width that fit: a 640x400 window has cells of 6x12, a phone on its side fills the width or the height', async () => {
   for (const [profile, check] of [
-    [kProfiles[4], (state) => assert.deepEqual([state.width / 80, state.height / 25], [6, 12])],
-    [kProfiles[6], (state, profile) => {
+    [profileNamed('window 640x400 at 1'), (state) => assert.deepEqual([state.width / 80, state.height / 25], [6, 12])],
+    [profileNamed('phone 844x390 at 3'), (state, profile) => {
       const [width, height] = [state.right - state.left, state.bottom - state.top];
       const [windowWidth, windowHeight] = [profile.width * profile.scale, profile.height * profile.scale];
       // The next even cell width would not fit; the keys beside take what is left across.
@@ -116,16 +95,15 @@ test('the cells are the largest of an even width that fit: a 640x400 window has 
         `${width}x${height} in ${windowWidth}x${windowHeight}`);
     }],
   ]) {
-    const page = await openAt(profile);
+    const page = await openViewerAs(browser, profile);
     check(await canvasState(page), profile);
     await page.close();
   }
 });
 
 test('a screen sized on a desktop and then on a phone fits the phone: nothing the page drew widens the window it is sized for', async () => {
-  const page = await openAt(kProfiles[0]);
-  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-  await page.send('Emulation.setDeviceMetricsOverride', { width: 412, height: 915, deviceScaleFactor: 2.625, mobile: true });
+  const page = await openViewerAs(browser, profileNamed('desktop 1280x800 at 1'));
+  await emulate(page, profileNamed('phone 412x915 at 2.625'));
   await page.drawn();
   await page.drawn();
   const state = await canvasState(page);
@@ -134,7 +112,7 @@ test('a screen sized on a desktop and then on a phone fits the phone: nothing th
 });
 
 test('a canvas that lost its drawing is drawn again whole, in its font, once restored', async () => {
-  const page = await openAt(kProfiles[0]);
+  const page = await openViewerAs(browser, profileNamed('desktop 1280x800 at 1'));
   for (const key of ['Enter', 'Enter', 'Enter']) await page.pressAndSettle(key);
   const pixels = 'Array.from(document.getElementById(\'cells\').getContext(\'2d\').getImageData(0, 0, 1120, 700).data.filter((v, i) => i % 4 !== 3)).join()';
   await page.drawn();

@@ -11,6 +11,8 @@ import assert from 'node:assert/strict';
 import { Browser } from './lib/chromium.mjs';
 import { openViewer, pageUrl, pictureCells, screenBox, screenText } from './lib/viewer_page.mjs';
 import { cellPixels, readPng } from './lib/png.mjs';
+import { emulate, openViewerAs, profileNamed } from './lib/profiles.mjs';
+import { kKeyboardShown, tap } from './lib/touch.mjs';
 
 let browser;
 before(async () => { browser = await Browser.launch(); });
@@ -26,22 +28,6 @@ async function click(page, x, y) {
   for (const type of ['mousePressed', 'mouseReleased']) {
     await page.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
   }
-}
-
-async function tap(page, point) {
-  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
-  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-}
-
-// The middle of the visible button named `name`, or null.
-function buttonCentre(page, name) {
-  return page.evaluate(`(() => {
-    const button = [...document.querySelectorAll('button')].find((b) => b.checkVisibility()
-      && (b.getAttribute('aria-label') ?? b.textContent) === ${JSON.stringify(name)});
-    if (!button) return null;
-    const r = button.getBoundingClientRect();
-    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-  })()`);
 }
 
 test('the page asks no other address for anything, through the whole walk', async () => {
@@ -99,16 +85,12 @@ test('the screen takes the focus once shown, and again on a click after losing i
 
 test('on a phone the keyboard button brings up the keyboard, and its typed text reaches the program', async () => {
   const page = await openViewer(browser);
-  await page.send('Emulation.setDeviceMetricsOverride', { width: 412, height: 915, deviceScaleFactor: 2, mobile: true });
-  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  await emulate(page, profileNamed('phone 412x915 at 2.625'));
   await toMenu(page);
   await page.evaluate('document.activeElement.blur()');
-  await tap(page, await buttonCentre(page, 'Keyboard'));
-  const editable = await page.evaluate(`(() => {
-    const e = document.activeElement;
-    return e.tagName === 'TEXTAREA' || (e.tagName === 'INPUT' && e.type === 'text') || e.isContentEditable;
-  })()`);
-  assert.equal(editable, true, 'the button focuses a field that takes text, so the phone shows its keyboard');
+  await tap(page, 'Keyboard');
+  assert.equal(await page.evaluate(kKeyboardShown), true,
+    'the button focuses a field that takes text, so the phone shows its keyboard');
   // A phone's keyboard names no key: its keydown is "Unidentified" and the text comes as input.
   await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Unidentified', windowsVirtualKeyCode: 229 });
   await page.send('Input.insertText', { text: '7' });
@@ -151,8 +133,7 @@ async function cursorCell(page) {
 }
 
 test('the cursor shows only while a line is typed', async () => {
-  const page = await openViewer(browser);
-  await page.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
+  const page = await openViewerAs(browser, profileNamed('desktop 1280x800 at 1'));
   assert.deepEqual(await cursorCell(page), { visible: false, blank: true, colours: 1 }, 'none on the title screen');
   await toMenu(page);
   assert.deepEqual(await cursorCell(page), { visible: true, blank: true, colours: 2 }, 'one at the menu\'s prompt');
@@ -257,4 +238,66 @@ test('the bell uses one audio context, and bells that cannot sound do not pile u
     assert.ok(counts.tones <= 1, `playing ${playing}: ${counts.tones} tones left sounding`);
     await page.close();
   }
+});
+
+// Each tone the page's audio contexts start, against their clock: when start and the first stop were
+// called and the times they were given (a time before the call's means at once).
+const kToneRecorder = `(() => {
+  const Real = window.AudioContext;
+  const contexts = window.__audioContexts = [];
+  const tones = window.__tones = [];
+  window.AudioContext = class extends Real {
+    constructor(...args) { super(...args); contexts.push(this); }
+    createOscillator() {
+      const tone = super.createOscillator();
+      const record = {};
+      const start = tone.start.bind(tone), stop = tone.stop.bind(tone);
+      tone.start = (when = 0, ...rest) => {
+        Object.assign(record, { startCalled: this.currentTime, start: when });
+        tones.push(record);
+        return start(when, ...rest);
+      };
+      tone.stop = (when = 0) => {
+        if (record.stopCalled === undefined) Object.assign(record, { stopCalled: this.currentTime, stop: when });
+        return stop(when);
+      };
+      return tone;
+    }
+  };
+})()`;
+
+test('every bell sounds for a moment, the later ones as the first, as the audio clock runs on', async () => {
+  const page = await browser.newPage();
+  await page.addPreload(kToneRecorder);
+  await page.open(pageUrl());
+  await page.settled();
+  await toMenu(page);
+  for (let bell = 1; bell <= 3; ++bell) {
+    await page.pressAndSettle('Ctrl+g');
+    assert.equal(await page.evaluate('window.__tones.length'), bell, `Ctrl+G rang bell ${bell} through the program`);
+    // The next bell comes once this one's tone is over by the audio clock, a while after it.
+    const passed = await page.evaluate(`new Promise((resolve) => {
+      const [context] = window.__audioContexts;
+      const tone = window.__tones.at(-1);
+      const until = Math.max(tone.stop ?? 0, tone.stopCalled ?? 0, context.currentTime) + 0.3;
+      const deadline = performance.now() + 20000;
+      const check = () => {
+        if (context.currentTime >= until) resolve(true);
+        else if (performance.now() > deadline) resolve(false);
+        else setTimeout(check, 20);
+      };
+      check();
+    })`);
+    assert.ok(passed, `the audio clock ran on after bell ${bell} (${await page.evaluate('window.__audioContexts[0].state')})`);
+  }
+  const tones = await page.evaluate('window.__tones');
+  assert.equal(await page.evaluate('window.__audioContexts.length'), 1, 'one audio context');
+  tones.forEach((tone, i) => {
+    assert.ok(tone.stopCalled !== undefined, `bell ${i + 1}: its tone is given its end`);
+    const sounding = Math.max(tone.stop, tone.stopCalled) - Math.max(tone.start, tone.startCalled);
+    assert.ok(sounding >= 0.05 && sounding <= 2, `bell ${i + 1} sounds for ${sounding.toFixed(3)} s: ${JSON.stringify(tone)}`);
+  });
+  assert.ok(tones[2].startCalled > tones[0].stop, `the last bell rang after the first was over: ${JSON.stringify(tones)}`);
+  assert.deepEqual(page.errors, [], 'the page threw');
+  await page.close();
 });

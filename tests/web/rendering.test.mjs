@@ -11,8 +11,9 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Browser } from './lib/chromium.mjs';
-import { buildPageWithPictures, openViewer, pageUrl, places, screenBox } from './lib/viewer_page.mjs';
-import { cellFaults } from './lib/canvas_cells.mjs';
+import { buildPageWithPictures, openViewer, places, screenBox } from './lib/viewer_page.mjs';
+import { canvasFaults } from './lib/canvas_cells.mjs';
+import { openViewerAs, profileNamed } from './lib/profiles.mjs';
 import { cellPixels, readPng } from './lib/png.mjs';
 
 // The PC's sixteen colours, by palette number.
@@ -124,8 +125,7 @@ const kShapes = {
 };
 
 test('blocks, shades and box drawing are drawn exactly and joined, at a whole number of pixels a cell', async () => {
-  const page = await openViewer(browser, chartPage);
-  await page.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
+  const page = await openViewerAs(browser, profileNamed('desktop 1280x800 at 1'), chartPage);
   await page.pressAndSettle('Enter');
   const box = await screenBox(page);
   assert.ok([box.left, box.top, box.width / 80, box.height / 25].every(Number.isInteger),
@@ -151,8 +151,7 @@ test('blocks, shades and box drawing are drawn exactly and joined, at a whole nu
 });
 
 test('blinking cells show their glyph and hide it in turn, on their background', async () => {
-  const page = await openViewer(browser, chartPage);
-  await page.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
+  const page = await openViewerAs(browser, profileNamed('desktop 1280x800 at 1'), chartPage);
   await page.pressAndSettle('Enter');
   const box = await screenBox(page);
   const cells = chartCells();
@@ -184,13 +183,10 @@ test('blinking cells show their glyph and hide it in turn, on their background',
 });
 
 test('every glyph in every attribute is drawn alike wherever it is, at fractional scales and under mobile text rendering', async () => {
-  for (const [width, height, deviceScaleFactor, mobile] of [[412, 915, 2.625, true], [1366, 768, 1.5, false], [844, 390, 3, true]]) {
-    const page = await browser.newPage();
-    await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor, mobile });
-    await page.open(pageUrl(chartPage));
-    await page.settled();
+  for (const name of ['phone 412x915 at 2.625', 'laptop 1366x768 at 1.5', 'phone 844x390 at 3']) {
+    const page = await openViewerAs(browser, profileNamed(name), chartPage);
     await page.pressAndSettle('Enter');
-    assert.deepEqual((await cellFaults(page)).slice(0, 10), [], `${width}x${height} at ${deviceScaleFactor}`);
+    assert.deepEqual((await canvasFaults(page)).slice(0, 10), [], name);
     await page.close();
   }
 });

@@ -68,6 +68,7 @@ const std::vector<Keystroke> kKeystrokes = {
     {"Alt+5", withAlt("5", "Digit5"), "\x1b" "5"},
     {"Ctrl+a", withCtrl("a", "KeyA"), "\x01"},
     {"Ctrl+z", withCtrl("z", "KeyZ"), "\x1a"},
+    {"Ctrl+j, the line feed", withCtrl("j", "KeyJ"), "\n"},
     {"Ctrl+[", withCtrl("[", "BracketLeft"), "\x1b"},
     {"e acute", plain("\u00e9", ""), "\u00e9"},
     {"u diaeresis", plain("\u00fc", "BracketLeft"), "\u00fc"},

@@ -2,12 +2,14 @@
 // accessible names in the browser's accessibility tree, and tapped as a finger does (touch events at
 // their middle). The whole walk (title, pictures, menu, a chapter, a hint, the next problem, the menu,
 // the end, start again, the break key) is done that way, the screen read through the page's hook; the
-// phone's own keyboard is not brought up by any of those taps.
+// phone's own keyboard is not brought up by any of those taps, nor by a tap on the screen itself, but
+// only by the "Keyboard" button.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Browser, kGuardMs } from './lib/chromium.mjs';
-import { pictureCells, screenText } from './lib/viewer_page.mjs';
+import { pictureCells, screenBox, screenText } from './lib/viewer_page.mjs';
 import { openViewerAs, profileNamed } from './lib/profiles.mjs';
+import { buttonCentre, kKeyboardShown, tap, tapAt } from './lib/touch.mjs';
 
 const kKeyNames = ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'Enter', 'Backspace', 'Esc', 'H', 'N', 'P',
   'C', 'X', 'Ctrl+C'];
@@ -15,31 +17,6 @@ const kKeyNames = ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'Enter', 'B
 let browser;
 before(async () => { browser = await Browser.launch(); });
 after(async () => { await browser?.close(); });
-
-// The one button named `name` that the accessibility tree shows, and its place in the window (CSS px).
-async function button(page, name) {
-  const { root } = await page.send('DOM.getDocument', { depth: 0 });
-  const { nodes } = await page.send('Accessibility.queryAXTree', { nodeId: root.nodeId, accessibleName: name, role: 'button' });
-  const shown = nodes.filter((node) => !node.ignored);
-  assert.equal(shown.length, 1, `one button named "${name}", not ${shown.length}`);
-  const { object } = await page.send('DOM.resolveNode', { backendNodeId: shown[0].backendDOMNodeId });
-  const { result } = await page.send('Runtime.callFunctionOn', { objectId: object.objectId, returnByValue: true,
-    functionDeclaration: `function () {
-      const r = this.getBoundingClientRect();
-      return { left: r.left, top: r.top, width: r.width, height: r.height, windowWidth: innerWidth, windowHeight: innerHeight };
-    }` });
-  const box = result.value;
-  const [x, y] = [box.left + box.width / 2, box.top + box.height / 2];
-  assert.ok(box.width > 0 && box.height > 0 && x >= 0 && y >= 0 && x < box.windowWidth && y < box.windowHeight,
-    `the button "${name}" is in the window: ${JSON.stringify(box)}`);
-  return { x, y };
-}
-
-async function tap(page, name) {
-  const { x, y } = await button(page, name);
-  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
-  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-}
 
 // Every tap of the walk changes the screen (a key echoed, erased, or a new screen) or ends the
 // program: the screen once it has changed from `before` and the program waits again.
@@ -55,13 +32,6 @@ function changed(page, before) {
     check();
   })`);
 }
-
-// A phone shows its own keyboard for a focused text field that asks for one.
-const kKeyboardShown = `(() => {
-  const field = document.activeElement;
-  const editable = field && (field.isContentEditable || ['TEXTAREA', 'INPUT'].includes(field.tagName));
-  return Boolean(editable && field.inputMode !== 'none');
-})()`;
 
 async function tapAndSettle(page, name) {
   const before = await page.screen();
@@ -103,7 +73,7 @@ for (const profileName of ['phone 390x844 at 3', 'phone 844x390 at 3']) {
     try {
       assert.ok(showsTitle(await page.screen()), 'the title screen first');
       await t.test('every on-screen key is a button in the window', async () => {
-        for (const name of kKeyNames) await button(page, name);
+        for (const name of kKeyNames) await buttonCentre(page, name);
       });
       let failed = null;  // the steps after a failed one start from a screen they do not expect
       for (const step of kWalk) {
@@ -115,6 +85,38 @@ for (const profileName of ['phone 390x844 at 3', 'phone 844x390 at 3']) {
           failed = null;
         });
       }
+      assert.deepEqual(page.errors, [], 'the page threw');
+    } finally {
+      await page.close();
+    }
+  });
+}
+
+// Taps as `tapping` does and resolves once the tap's click has gone all the way up to the window,
+// past every listener of the page's below it.
+async function tappedThrough(page, tapping) {
+  await page.evaluate(`window.__tapClicked = new Promise((resolve) => {
+    window.addEventListener('click', () => resolve(true), { once: true });
+  }), true`);
+  await tapping();
+  await page.evaluate('window.__tapClicked');
+}
+
+for (const profileName of ['phone 390x844 at 3', 'phone 844x390 at 3']) {
+  test(`at ${profileName} a tap on the screen leaves the phone's keyboard closed, a tap on "Keyboard" opens it`, async () => {
+    const page = await openViewerAs(browser, profileNamed(profileName));
+    try {
+      for (const name of ['Enter', 'X', 'Enter']) await tapAndSettle(page, name);
+      assert.ok(screenText((await page.screen()).cells).includes(kMenuHeading), 'the menu, waiting for a line');
+      await page.evaluate('document.activeElement.blur()');
+      const box = await screenBox(page);
+      for (const [across, down] of [[0.5, 0.5], [0.1, 0.9]]) {
+        await tappedThrough(page, () => tapAt(page, { x: box.left + box.width * across, y: box.top + box.height * down }));
+        assert.equal(await page.evaluate(kKeyboardShown), false,
+          `a tap on the screen at ${across}, ${down} of it focused a text field, which brings up the phone's keyboard`);
+      }
+      await tappedThrough(page, () => tap(page, 'Keyboard'));
+      assert.equal(await page.evaluate(kKeyboardShown), true, 'the "Keyboard" button brings up the phone\'s keyboard');
       assert.deepEqual(page.errors, [], 'the page threw');
     } finally {
       await page.close();

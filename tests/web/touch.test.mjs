@@ -5,7 +5,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Browser } from './lib/chromium.mjs';
-import { pageUrl } from './lib/viewer_page.mjs';
+import { openViewer } from './lib/viewer_page.mjs';
+import { emulate, openViewerAs, profileNamed } from './lib/profiles.mjs';
 
 let browser;
 before(async () => { browser = await Browser.launch(); });
@@ -14,12 +15,9 @@ after(async () => { await browser?.close(); });
 const kKeyNames = ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'H', 'N', 'P', 'C', 'X', 'Enter', 'Backspace',
   'Esc', 'Ctrl+C', 'Keyboard'];
 
-async function openPhone(width, height, scale = 3) {
-  const page = await browser.newPage();
-  await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile: true });
-  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-  await page.open(pageUrl());
-  await page.settled();
+// A fresh tab at the profile named `name` with the page open and drawn.
+async function openPhone(name) {
+  const page = await openViewerAs(browser, profileNamed(name));
   await page.drawn();
   return page;
 }
@@ -42,9 +40,10 @@ function screenBoxOf(page) {
 
 function overlaps(a, b) { return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom; }
 
-for (const [width, height] of [[390, 844], [844, 390], [820, 1180]]) {
-  test(`${width}x${height}: a button for each key, named by it, inside the window and off the screen`, async () => {
-    const page = await openPhone(width, height, width === 820 ? 2 : 3);
+for (const name of ['phone 390x844 at 3', 'phone 844x390 at 3', 'tablet 820x1180 at 2']) {
+  test(`${name}: a button for each key, named by it, inside the window and off the screen`, async () => {
+    const { width, height } = profileNamed(name);
+    const page = await openPhone(name);
     const { names, boxes } = await buttons(page);
     assert.deepEqual(names.filter((name) => kKeyNames.includes(name)).sort(), [...kKeyNames].sort());
     const screen = await screenBoxOf(page);
@@ -58,7 +57,7 @@ for (const [width, height] of [[390, 844], [844, 390], [820, 1180]]) {
 }
 
 test('in portrait a line suggests turning the phone, off the screen and only until it was turned', async () => {
-  const page = await openPhone(390, 844);
+  const page = await openPhone('phone 390x844 at 3');
   const line = () => page.evaluate(`(() => {
     const line = [...document.querySelectorAll('p')].find((p) => p.checkVisibility() && /sideways/.test(p.textContent));
     if (!line) return null;
@@ -68,17 +67,15 @@ test('in portrait a line suggests turning the phone, off the screen and only unt
   const shown = await line();
   assert.ok(shown, 'the line shows in portrait');
   assert.ok(!overlaps(shown, await screenBoxOf(page)) && shown.bottom <= 844, `off the screen: ${JSON.stringify(shown)}`);
-  for (const [width, height, expected] of [[844, 390, false], [390, 844, false]]) {
-    await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 3, mobile: true });
+  for (const [name, expected] of [['phone 844x390 at 3', false], ['phone 390x844 at 3', false]]) {
+    await emulate(page, profileNamed(name));
     await page.drawn();
-    assert.equal((await line()) !== null, expected, `${width}x${height}`);
+    assert.equal((await line()) !== null, expected, name);
   }
 });
 
 test('a desktop shows no keys of the page', async () => {
-  const page = await browser.newPage();
-  await page.open(pageUrl());
-  await page.settled();
+  const page = await openViewer(browser);
   const { boxes } = await buttons(page);
   assert.deepEqual(boxes.map((box) => box.name), []);
 });

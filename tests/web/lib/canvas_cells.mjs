@@ -3,7 +3,7 @@
 // blank shows only its background. Read in the page, from the canvas's own pixels and the display's
 // record of the same moment.
 
-const kCellFaults = `(async () => {
+const kCanvasFaults = `(async () => {
   const canvas = document.getElementById('cells');
   const { rows } = await window.hintview.display();
   const [width, height] = [canvas.width / 80, canvas.height / 25];
@@ -41,4 +41,4 @@ const kCellFaults = `(async () => {
 })()`;
 
 // The faults in words, "row R, column C: ...", none when the drawing is right.
-export function cellFaults(page) { return page.evaluate(kCellFaults); }
+export function canvasFaults(page) { return page.evaluate(kCanvasFaults); }

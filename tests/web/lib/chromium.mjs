@@ -4,30 +4,22 @@
 //
 // Every wait has a deadline only as a guard against a hang; the conditions themselves are seen through
 // the page's hook or the protocol's events.
-import { spawn, execFileSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { keyEvents } from './keys.mjs';
+import { findProgram, kGuardMs, withGuard } from './processes.mjs';
 
-export const kGuardMs = 60_000;
+export { kGuardMs };
 
 function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  try {
-    return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  } catch {
+  const path = findProgram('chromium', 'CHROMIUM');
+  if (!path) {
     throw new Error('Chromium was not found: install Debian\'s "chromium" package (apt-get install chromium) '
       + 'or name the browser in the CHROMIUM environment variable.');
   }
-}
-
-function withGuard(promise, what, ms = kGuardMs) {
-  let timer;
-  const guard = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new Error(`${what}: nothing after ${ms / 1000} s`)), ms);
-  });
-  return Promise.race([promise, guard]).finally(() => clearTimeout(timer));
+  return path;
 }
 
 export class Browser {
@@ -106,6 +98,11 @@ export class Browser {
     return withGuard(seen, what, ms).finally(() => this.listeners.delete(listener));
   }
 
+  // Lets the pages read the clipboard (navigator.clipboard.readText), as a paste would, and write it.
+  async allowClipboard() {
+    await this.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+  }
+
   async newPage() {
     const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
@@ -174,6 +171,17 @@ export class Page {
   // Types one key of the script notation (keys.mjs) as real keyboard events.
   async press(token) {
     for (const event of keyEvents(token)) await this.send('Input.dispatchKeyEvent', event);
+  }
+
+  // Drags the mouse with its left button held from `from` to `to` ({x, y} in CSS px), in `steps` moves,
+  // as a player selects text.
+  async drag(from, to, steps = 4) {
+    await this.send('Input.dispatchMouseEvent', { type: 'mousePressed', ...from, button: 'left', buttons: 1, clickCount: 1 });
+    for (let step = 1; step <= steps; ++step) {
+      await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', button: 'left', buttons: 1,
+        x: from.x + (to.x - from.x) * step / steps, y: from.y + (to.y - from.y) * step / steps });
+    }
+    await this.send('Input.dispatchMouseEvent', { type: 'mouseReleased', ...to, button: 'left', buttons: 0, clickCount: 1 });
   }
 
   // Types `token` and returns the screen once the program waits again or has ended.

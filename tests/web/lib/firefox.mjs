@@ -54,6 +54,9 @@ function preferences(proxyPort, scale) {
     'browser.safebrowsing.downloads.enabled': false,
     'extensions.update.enabled': false,
     'media.autoplay.default': 0,
+    // The page may read the clipboard (navigator.clipboard.readText) as a paste would, without the
+    // menu a person clicks to allow each paste.
+    'dom.events.testing.asyncClipboard': true,
     // The benchmark's times to the hundredth of a millisecond, not to the millisecond.
     'privacy.reduceTimerPrecision': false,
   };

@@ -1,5 +1,6 @@
-// What the drivers of the browsers other than Chromium share: finding a program on PATH, loopback
-// ports, a line a process writes, and stopping a process group by its id.
+// What the drivers of the browsers share: a guard against a hang, finding a program on PATH; and for
+// those other than Chromium, loopback ports, a line a process writes, and stopping a process group by
+// its id.
 import { execFileSync, spawn } from 'node:child_process';
 import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';

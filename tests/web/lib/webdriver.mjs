@@ -120,6 +120,10 @@ export class WebDriverBrowser {
     this.current = handle;
   }
 
+  // Lets the pages read the clipboard (navigator.clipboard.readText) as a paste would, and write it:
+  // each engine's browser was started so (Firefox's preferences, WebKitGTK's browser options).
+  async allowClipboard() {}
+
   async newPage() {
     let handle = this.spare;
     this.spare = null;
@@ -210,6 +214,16 @@ export class WebDriverPage {
   // Types one key of the script notation (keys.mjs) as the automation's key events.
   async press(token) {
     await this.command('actions', { actions: [{ type: 'key', id: 'keyboard', actions: keyActions(token) }] });
+  }
+
+  // Drags the mouse with its left button held from `from` to `to` ({x, y} in CSS px of the viewport,
+  // which WebDriver takes in whole pixels), in `steps` moves, as a player selects text.
+  async drag(from, to, steps = 4) {
+    const move = (x, y) => ({ type: 'pointerMove', origin: 'viewport', duration: 0, x: Math.round(x), y: Math.round(y) });
+    const moves = Array.from({ length: steps }, (_, i) =>
+      move(from.x + (to.x - from.x) * (i + 1) / steps, from.y + (to.y - from.y) * (i + 1) / steps));
+    await this.command('actions', { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
+      actions: [move(from.x, from.y), { type: 'pointerDown', button: 0 }, ...moves, { type: 'pointerUp', button: 0 }] }] });
   }
 
   async pressAndSettle(token) {

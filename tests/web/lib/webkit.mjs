@@ -124,7 +124,10 @@ export async function launchWebKit(options = {}) {
 
     const http = new WebDriverHttp(`http://127.0.0.1:${port}`, () => output);
     await withGuard(http.newSession({
-      'webkitgtk:browserOptions': { args: ['--automation'] },
+      // A page may read the clipboard (navigator.clipboard.readText) as a paste would, without the
+      // menu a person clicks to allow each paste.
+      'webkitgtk:browserOptions': { args: ['--automation', '--javascript-can-access-clipboard=true',
+        '--features=+DOMPasteAllowed,-DOMPasteAccessRequests'] },
       proxy: { proxyType: 'manual', httpProxy: `127.0.0.1:${proxyPort}`, sslProxy: `127.0.0.1:${proxyPort}` },
       pageLoadStrategy: 'normal',
     }), 'WebKitWebDriver starting its browser');
