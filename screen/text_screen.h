@@ -1,4 +1,4 @@
-// The emulated PC colour text screen and keyboard: the one TextScreen of the program and its operations.
+// The emulated PC colour text screen and keyboard: the TextScreen of a run and its operations.
 //
 // TextScreen owns the 4,000 bytes of screen memory, the cursor, the current attribute, the pending
 // scroll and the cursor's visibility. Every screen text of the viewer goes through these operations;

@@ -38,7 +38,13 @@ TEST(NoRun, HasNoScreenAndNoOperationFindsOne) {
   {
     const RunRecord<TextScreen> run;
     printText("A");
-    EXPECT_EQ(textScreen().memory[0], 'A');
+    {
+      const RunRecord<TextScreen> inner;
+      EXPECT_EQ(textScreen().memory[0], ' ') << "a run within a run has a screen of its own";
+      printText("B");
+    }
+    EXPECT_EQ(textScreen().memory[0], 'A') << "the outer run's screen, as it was";
+    EXPECT_EQ(textScreen().cursorColumn, 2);
   }
   EXPECT_THROW(textScreen(), std::logic_error) << "the run's screen went with it";
 }
