@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "screen/platform.h"
@@ -20,7 +21,7 @@ constexpr std::string_view kText =
 // Row `row` of a browser-like screen: words in light green, a yellow letter at the start.
 void fillRow(ScreenMemory& memory, int row, std::size_t seed) {
   for (int column = 0; column < kScreenColumns; ++column) {
-    const auto at = static_cast<std::size_t>((row * kScreenColumns + column) * 2);
+    const std::size_t at = cellOffset(row, column);
     memory[at] = static_cast<std::uint8_t>(kText[(seed + static_cast<std::size_t>(column)) % kText.size()]);
     memory[at + 1] = column == 0 ? 0x0E : 0x0A;
   }
@@ -37,33 +38,45 @@ void countBytes(benchmark::State& state, std::size_t bytes) {
       benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
 
+// One timed update: its bytes are added to `bytes` and kept from being optimised away.
+void renderCounted(TerminalRenderer& renderer, const ScreenUpdate& update, std::size_t& bytes) {
+  const std::string out = renderer.render(update);
+  bytes += out.size();
+  benchmark::DoNotOptimize(out.data());
+}
+
 void BM_RenderFullRedraw(benchmark::State& state) {
   TerminalRenderer renderer(xtermCapabilities(), true);
   const ScreenMemory memory = textScreen(0);
   std::size_t bytes = 0;
   for (auto _ : state) {
     renderer.invalidate();
-    const std::string out = renderer.render({memory, 25, 1, false, 0});
-    bytes += out.size();
-    benchmark::DoNotOptimize(out.data());
+    renderCounted(renderer, {memory, 25, 1, false, 0}, bytes);
   }
   countBytes(state, bytes);
 }
 BENCHMARK(BM_RenderFullRedraw);
 
-void BM_RenderOneLineChanged(benchmark::State& state) {
+// Updates that swap between two screens, as a key's answer and the one before it; the cursor shows at
+// `row`, `column`, and `columnStep` further on with the second screen.
+void renderAlternating(benchmark::State& state, const std::array<ScreenMemory, 2>& screens, int row, int column,
+                       int columnStep) {
   TerminalRenderer renderer(xtermCapabilities(), true);
-  ScreenMemory screens[2] = {textScreen(0), textScreen(0)};
-  fillRow(screens[1], 12, 3);
-  renderer.render({screens[0], 25, 1, true, 0});
+  renderer.render({screens[0], row, column, true, 0});
   std::size_t bytes = 0;
   std::size_t turn = 0;
   for (auto _ : state) {
-    const std::string out = renderer.render({screens[++turn % 2], 13, 1, true, 0});
-    bytes += out.size();
-    benchmark::DoNotOptimize(out.data());
+    ++turn;
+    const int second = static_cast<int>(turn % 2);
+    renderCounted(renderer, {screens[turn % 2], row, column + second * columnStep, true, 0}, bytes);
   }
   countBytes(state, bytes);
+}
+
+void BM_RenderOneLineChanged(benchmark::State& state) {
+  std::array<ScreenMemory, 2> screens = {textScreen(0), textScreen(0)};
+  fillRow(screens[1], 12, 3);
+  renderAlternating(state, screens, 13, 1, 0);
 }
 BENCHMARK(BM_RenderOneLineChanged);
 
@@ -73,15 +86,12 @@ void BM_RenderScrollOneLine(benchmark::State& state) {
   TerminalRenderer renderer(xtermCapabilities(), true);
   ScreenMemory memory = textScreen(0);
   renderer.render({memory, 24, 1, true, 0});
-  constexpr auto kRowBytes = static_cast<std::ptrdiff_t>(kScreenColumns * 2);
   std::size_t bytes = 0;
   std::size_t line = 0;
   for (auto _ : state) {
-    std::copy(memory.begin() + kRowBytes, memory.begin() + 24 * kRowBytes, memory.begin());
-    fillRow(memory, 23, ++line * 11);
-    const std::string out = renderer.render({memory, 24, 1, true, 1});
-    bytes += out.size();
-    benchmark::DoNotOptimize(out.data());
+    std::copy(memory.begin() + kScreenRowBytes, memory.begin() + kScrollWindowRows * kScreenRowBytes, memory.begin());
+    fillRow(memory, kScrollWindowRows - 1, ++line * 11);
+    renderCounted(renderer, {memory, 24, 1, true, 1}, bytes);
   }
   countBytes(state, bytes);
 }
@@ -89,21 +99,11 @@ BENCHMARK(BM_RenderScrollOneLine);
 
 // A key typed at a prompt: one cell changes and the cursor moves on by one, as most keys do.
 void BM_RenderOneCharacterTyped(benchmark::State& state) {
-  TerminalRenderer renderer(xtermCapabilities(), true);
-  ScreenMemory screens[2] = {textScreen(0), textScreen(0)};
-  constexpr auto kTyped = static_cast<std::size_t>((20 * kScreenColumns + 30) * 2);
+  std::array<ScreenMemory, 2> screens = {textScreen(0), textScreen(0)};
+  constexpr std::size_t kTyped = cellOffset(20, 30);
   screens[0][kTyped] = ' ';
   screens[1][kTyped] = '3';
-  renderer.render({screens[0], 21, 31, true, 0});
-  std::size_t bytes = 0;
-  std::size_t turn = 0;
-  for (auto _ : state) {
-    ++turn;
-    const std::string out = renderer.render({screens[turn % 2], 21, 31 + static_cast<int>(turn % 2), true, 0});
-    bytes += out.size();
-    benchmark::DoNotOptimize(out.data());
-  }
-  countBytes(state, bytes);
+  renderAlternating(state, screens, 21, 31, 1);
 }
 BENCHMARK(BM_RenderOneCharacterTyped);
 
@@ -115,7 +115,7 @@ void BM_CursorAddressPrepared(benchmark::State& state) {
   for (auto _ : state) {
     out.clear();
     address.appendTo(out, cell / kScreenColumns, cell % kScreenColumns);
-    cell = (cell + 1) % (kScreenRows * kScreenColumns);
+    cell = (cell + 1) % kScreenCells;
     benchmark::DoNotOptimize(out.data());
   }
 }
@@ -127,7 +127,7 @@ void BM_CursorAddressThroughLibrary(benchmark::State& state) {
   int cell = 0;
   for (auto _ : state) {
     const std::string out = expandCapability(address, cell / kScreenColumns, cell % kScreenColumns);
-    cell = (cell + 1) % (kScreenRows * kScreenColumns);
+    cell = (cell + 1) % kScreenCells;
     benchmark::DoNotOptimize(out.data());
   }
 }

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -32,11 +33,22 @@
 
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
-inline constexpr int kScreenBytes = kScreenRows * kScreenColumns * 2;  // character, attribute per cell
+inline constexpr int kScreenCells = kScreenRows * kScreenColumns;
+inline constexpr int kCellBytes = 2;  // character, attribute
+inline constexpr int kScreenRowBytes = kScreenColumns * kCellBytes;
+inline constexpr int kScreenBytes = kScreenRows * kScreenRowBytes;
+// Output scrolls rows 1 to 24 only: row 25 never moves.
+inline constexpr int kScrollWindowRows = kScreenRows - 1;
 
 // The colour text page: cells row by row, each a character byte then an attribute byte
 // (bits 0-3 foreground, 4-6 background, 7 blink).
 using ScreenMemory = std::array<std::uint8_t, kScreenBytes>;
+
+// Where the cell of `row` and `column`, each counted from 0 as in memory, starts in ScreenMemory; its
+// attribute byte follows. The screen's own rows and columns count from 1: pass row - 1, column - 1.
+constexpr std::size_t cellOffset(int row, int column) {
+  return static_cast<std::size_t>((row * kScreenColumns + column) * kCellBytes);
+}
 
 // What the display must show after an update. `scrolledLines` counts the scrolls of rows 1 to 24 made
 // since the previous update, so that a display can move lines instead of redrawing them; the cells are

@@ -13,8 +13,6 @@ void appendWord(std::vector<std::uint8_t>& out, std::uint16_t word) {
   out.push_back(static_cast<std::uint8_t>(word >> 8));
 }
 
-constexpr std::uint8_t kEndOfFile = 0x1A;
-
 }  // namespace
 
 std::optional<ScreenImageHeader> parseScreenImageHeader(std::span<const std::uint8_t> bytes) {
@@ -38,6 +36,6 @@ std::vector<std::uint8_t> makeScreenImage(const ScreenMemory& memory) {
   appendWord(file, 0);
   appendWord(file, static_cast<std::uint16_t>(memory.size()));
   file.insert(file.end(), memory.begin(), memory.end());
-  file.push_back(kEndOfFile);
+  file.push_back(kScreenImageEnd);
   return file;
 }

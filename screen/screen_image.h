@@ -22,6 +22,7 @@
 inline constexpr std::uint8_t kScreenImageSignature = 0xFD;
 inline constexpr std::size_t kScreenImageHeaderBytes = 7;
 inline constexpr std::uint16_t kColourTextSegment = 0xB800;
+inline constexpr std::uint8_t kScreenImageEnd = 0x1A;  // after the data of a file saved; never read
 
 struct ScreenImageHeader {
   std::uint16_t segment = kColourTextSegment;

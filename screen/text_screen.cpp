@@ -16,8 +16,7 @@ namespace {
 
 Platform& platform() { return TextScreenFields::platform(); }
 
-constexpr int kWindowBottom = 24;  // rows 1 to 24 scroll; row 25 stays
-constexpr int kRowBytes = kScreenColumns * 2;
+constexpr int kWindowBottom = kScrollWindowRows;
 constexpr std::uint8_t kBlank = 0x20;
 constexpr auto kBellLength = std::chrono::milliseconds(250);
 constexpr std::size_t kLineLimit = 255;
@@ -36,9 +35,7 @@ constexpr char kCursorDown = 0x1F;
 // The screen of the run in progress, which every operation works on.
 TextScreen& s() { return textScreen(); }
 
-std::size_t cellIndex(int row, int column) {
-  return static_cast<std::size_t>((row - 1) * kRowBytes + (column - 1) * 2);
-}
+std::size_t cellIndex(int row, int column) { return cellOffset(row - 1, column - 1); }
 
 void blankRow(int row) {
   TextScreen& screen = s();
@@ -49,7 +46,8 @@ void blankRow(int row) {
 }
 
 void scrollWindow() {
-  std::copy(s().memory.begin() + kRowBytes, s().memory.begin() + kWindowBottom * kRowBytes, s().memory.begin());
+  std::copy(s().memory.begin() + kScreenRowBytes, s().memory.begin() + kWindowBottom * kScreenRowBytes,
+            s().memory.begin());
   blankRow(kWindowBottom);
   ++TextScreenFields::scrolledSinceUpdate();
 }

@@ -59,7 +59,7 @@ int shellPromptRow(const ScreenMemory& cells, int cursorRow, int cursorColumn) {
   int lowestShown = 0;
   for (int row = kScreenRows; row >= 1 && lowestShown == 0; --row) {
     for (int column = 0; column < kScreenColumns; ++column) {
-      const auto at = static_cast<std::size_t>(((row - 1) * kScreenColumns + column) * 2);
+      const std::size_t at = cellOffset(row - 1, column);
       if (cp437Glyph(cells[at]) != U' ' || (cells[at + 1] & 0x70) != 0) {
         lowestShown = row;
         break;

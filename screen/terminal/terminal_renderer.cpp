@@ -54,16 +54,6 @@ TextEncoding encodingOfCodeset(std::string_view codeset) {
   return TextEncoding::kAscii;
 }
 
-namespace {
-
-// The colour number that the terminal gives to PC colour 0 to 7 in the ANSI order.
-int ansiColour(int pcColour) {
-  static constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kAnsi[static_cast<std::size_t>(pcColour & 7)];
-}
-
-}  // namespace
-
 TerminalRenderer::PreparedCapabilities::PreparedCapabilities(const TerminalCapabilities& caps)
     : cursorAddress(caps.cursorAddress),
       cursorRightMany(caps.cursorRightMany),
@@ -149,10 +139,10 @@ void TerminalRenderer::renderInto(std::string& out, const ScreenUpdate& update, 
     forgetCursor();
     cleared_ = true;
   }
-  const bool rowsKnown = std::all_of(rowKnown_.begin(), rowKnown_.begin() + (kScreenRows - 1), [](bool known) { return known; });
+  const bool rowsKnown = std::all_of(rowKnown_.begin(), rowKnown_.begin() + kScrollWindowRows, [](bool known) { return known; });
   const bool canScroll =
       !caps_.changeScrollRegion.empty() && (!caps_.scrollForward.empty() || !caps_.scrollForwardMany.empty());
-  if (update.scrolledLines >= 1 && update.scrolledLines < kScreenRows - 1 && rowsKnown && canScroll) {
+  if (update.scrolledLines >= 1 && update.scrolledLines < kScrollWindowRows && rowsKnown && canScroll) {
     scroll(update.scrolledLines, out);
   }
   for (int row = 0; row < kScreenRows; ++row) drawRow(update, row, out);
@@ -163,7 +153,7 @@ void TerminalRenderer::renderInto(std::string& out, const ScreenUpdate& update, 
 // Moves rows 1 to 24 up by `lines` within a scroll region, as the emulated screen did; the lines
 // scrolled in hold whatever the terminal fills them with, so they count as unknown.
 void TerminalRenderer::scroll(int lines, std::string& out) {
-  constexpr int kWindowRows = kScreenRows - 1;
+  constexpr int kWindowRows = kScrollWindowRows;
   prepared_.changeScrollRegion.appendTo(out, 0, kWindowRows - 1);
   forgetCursor();  // setting the region homes the cursor on many terminals
   moveTo(kWindowRows - 1, 0, out);
@@ -174,7 +164,7 @@ void TerminalRenderer::scroll(int lines, std::string& out) {
   }
   resetScrollRegion(out);
   forgetCursor();
-  const auto rowStart = [](int row) { return row * kScreenColumns * 2; };
+  const auto rowStart = [](int row) { return static_cast<std::ptrdiff_t>(cellOffset(row, 0)); };
   std::copy(shadow_.begin() + rowStart(lines), shadow_.begin() + rowStart(kWindowRows), shadow_.begin());
   std::copy(rowKnown_.begin() + lines, rowKnown_.begin() + kWindowRows, rowKnown_.begin());
   std::fill(rowKnown_.begin() + (kWindowRows - lines), rowKnown_.begin() + kWindowRows, false);
@@ -186,17 +176,17 @@ void TerminalRenderer::resetScrollRegion(std::string& out) const {
 
 void TerminalRenderer::drawRow(const ScreenUpdate& update, int row, std::string& out) {
   const auto cellAt = [&](int column) {
-    const auto at = static_cast<std::size_t>((row * kScreenColumns + column) * 2);
+    const std::size_t at = cellOffset(row, column);
     return std::pair<std::uint8_t, std::uint8_t>{update.cells[at], update.cells[at + 1]};
   };
-  const auto rowAt = static_cast<std::size_t>(row * kScreenColumns * 2);
+  const std::size_t rowAt = cellOffset(row, 0);
   const std::uint8_t* cells = update.cells.data() + rowAt;
   const std::uint8_t* shown = shadow_.data() + rowAt;
   const bool known = rowKnown_[static_cast<std::size_t>(row)];
-  if (known && std::memcmp(cells, shown, kScreenColumns * 2) == 0) return;  // most rows of most updates
+  if (known && std::memcmp(cells, shown, kScreenRowBytes) == 0) return;  // most rows of most updates
   for (int column = 0; column < kScreenColumns; ++column) {
     const auto [character, attribute] = cellAt(column);
-    const auto at = static_cast<std::size_t>(column * 2);
+    const std::size_t at = cellOffset(0, column);
     if (known && shown[at] == character && shown[at + 1] == attribute) continue;
     if (const int run = blankRun(update, row, column); run > 0 && eraseBlanks(update, row, column, run, out)) {
       column += run - 1;
@@ -229,7 +219,7 @@ void TerminalRenderer::drawRow(const ScreenUpdate& update, int row, std::string&
 // the screen.
 int TerminalRenderer::blankRun(const ScreenUpdate& update, int row, int column) const {
   if (!caps_.backColourErase || terminalColumns_ != kScreenColumns) return 0;
-  const auto at = [&](int c) { return static_cast<std::size_t>((row * kScreenColumns + c) * 2); };
+  const auto at = [&](int c) { return cellOffset(row, c); };
   const std::uint8_t attribute = update.cells[at(column) + 1];
   if (!erasesAlike(attribute)) return 0;
   int end = column;
@@ -256,7 +246,7 @@ bool TerminalRenderer::eraseBlanks(const ScreenUpdate& update, int row, int colu
     cost = eraseLength + past.length(length);
   }
   if (eraseLength == 0 || cost >= static_cast<std::size_t>(length)) return false;
-  const auto at = static_cast<std::size_t>((row * kScreenColumns + column) * 2);
+  const std::size_t at = cellOffset(row, column);
   moveTo(row, column, out);
   setAttribute(update.cells[at + 1], out);
   if (toLineEnd) {
@@ -264,7 +254,7 @@ bool TerminalRenderer::eraseBlanks(const ScreenUpdate& update, int row, int colu
   } else {
     prepared_.eraseCharacters.appendTo(out, length);
   }
-  std::copy_n(update.cells.begin() + static_cast<std::ptrdiff_t>(at), length * 2,
+  std::copy_n(update.cells.begin() + static_cast<std::ptrdiff_t>(at), length * kCellBytes,
               shadow_.begin() + static_cast<std::ptrdiff_t>(at));
   return true;
 }
@@ -280,7 +270,7 @@ bool TerminalRenderer::brightAsBold() const { return !caps_.trueColour && caps_.
 
 void TerminalRenderer::drawCell(int row, int column, std::uint8_t character, std::uint8_t attribute,
                                 std::string& out) {
-  const auto at = static_cast<std::size_t>((row * kScreenColumns + column) * 2);
+  const std::size_t at = cellOffset(row, column);
   shadow_[at] = character;
   shadow_[at + 1] = attribute;
   // Where a write into the last cell of the terminal would scroll it, that one cell stays undrawn.

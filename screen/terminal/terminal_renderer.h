@@ -29,35 +29,23 @@
 // Terminfo's strings for what the renderer does, in terminfo's own notation (parameters as %p1%d,
 // padding as $<n>); an empty string is a capability the terminal lacks.
 struct TerminalCapabilities {
-  std::string cursorAddress;       // cup
-  std::string cursorRightMany;     // cuf
-  std::string carriageReturn;      // cr
-  std::string cursorDown;          // cud1
-  std::string changeScrollRegion;  // csr
-  std::string scrollForward;       // ind
-  std::string scrollForwardMany;   // indn
-  std::string clearScreen;         // clear
-  std::string clearToLineEnd;      // el
-  std::string eraseCharacters;     // ech
-  std::string setForeground;       // setaf (ANSI colour order)
-  std::string setBackground;       // setab
-  std::string setForegroundPc;     // setf (the PC's colour order), used when setaf is missing
-  std::string setBackgroundPc;     // setb
-  std::string bold;                // bold
-  std::string blink;               // blink
-  std::string resetAttributes;     // sgr0
-  std::string cursorInvisible;     // civis
-  std::string cursorNormal;        // cnorm
-  std::string bell;                // bel
-  std::string alternateCharacters;  // acsc: pairs of a VT100 line-drawing letter and the terminal's
-  std::string enterAlternate;       // smacs
-  std::string exitAlternate;        // rmacs
-  std::string enableAlternate;      // enacs, sent once before the alternate set is used
-  int colours = 0;                 // colors
-  bool autoMargins = false;        // am
-  bool newlineGlitch = false;      // xenl: a write into the last column leaves the cursor there
-  bool backColourErase = false;    // bce: erasing fills with the current background colour
-  bool trueColour = false;         // 24-bit SGR colours, as COLORTERM announces them
+  // The cursor: cup, cuf, cr, cud1.
+  std::string cursorAddress, cursorRightMany, carriageReturn, cursorDown;
+  // Scrolling and erasing: csr, ind, indn; clear, el, ech.
+  std::string changeScrollRegion, scrollForward, scrollForwardMany;
+  std::string clearScreen, clearToLineEnd, eraseCharacters;
+  // Colours: setaf, setab in the ANSI colour order; setf, setb in the PC's, used when setaf is missing.
+  std::string setForeground, setBackground, setForegroundPc, setBackgroundPc;
+  // Attributes: bold, blink, sgr0; the cursor's look: civis, cnorm; the bell: bel.
+  std::string bold, blink, resetAttributes, cursorInvisible, cursorNormal, bell;
+  // The line-drawing set. acsc: pairs of a VT100 line-drawing letter and the terminal's character for
+  // it; smacs, rmacs enter and leave the set; enacs is sent once before the set is used.
+  std::string alternateCharacters, enterAlternate, exitAlternate, enableAlternate;
+  int colours = 0;               // colors
+  bool autoMargins = false;      // am
+  bool newlineGlitch = false;    // xenl: a write into the last column leaves the cursor there
+  bool backColourErase = false;  // bce: erasing fills with the current background colour
+  bool trueColour = false;       // 24-bit SGR colours, as COLORTERM announces them
 };
 
 // How glyphs are written: the locale's character set.
@@ -126,7 +114,6 @@ class TerminalRenderer {
   std::string leaveAlternate() const;
 
   static constexpr int kUnknown = -1;
-  static constexpr int kCells = kScreenRows * kScreenColumns;
 
   // A glyph's bytes (at most three: every glyph lies in the Basic Multilingual Plane), and whether
   // they are meant for the alternate character set; held in place, so that the table of all 256 takes
@@ -160,7 +147,7 @@ class TerminalRenderer {
   bool cleared_ = false;              // the whole terminal was cleared since it was forgotten
   // The cells as the terminal shows them, laid out as the screen's, where their row is known: rows are
   // only ever forgotten whole, and an unknown row is drawn whole.
-  std::array<std::uint8_t, kCells * 2> shadow_{};
+  ScreenMemory shadow_{};
   std::array<bool, kScreenRows> rowKnown_{};
   int cursorRow_ = kUnknown;          // 0-based position of the terminal's cursor
   int cursorColumn_ = kUnknown;

@@ -35,9 +35,9 @@ Bytes header(std::uint16_t offset, std::uint16_t length) {
 ScreenMemory controlBytesPicture() {
   static constexpr std::uint8_t kBytes[] = {0x1B, 0x9B, 0x07, 0x00, 0x0D, 0x0A, 0x08, 0x7F, 0x90, 0x9D};
   ScreenMemory memory{};
-  for (std::size_t cell = 0; cell < memory.size() / 2; ++cell) {
-    memory[cell * 2] = kBytes[cell % std::size(kBytes)];
-    memory[cell * 2 + 1] = static_cast<std::uint8_t>((cell % 15) + 1 + ((cell / 15) % 8) * 16);
+  for (std::size_t cell = 0; cell < kScreenCells; ++cell) {
+    memory[cell * kCellBytes] = kBytes[cell % std::size(kBytes)];
+    memory[cell * kCellBytes + 1] = static_cast<std::uint8_t>((cell % 15) + 1 + ((cell / 15) % 8) * 16);
   }
   return memory;
 }
@@ -83,7 +83,7 @@ void expectCells(const PtyTerminal& terminal, const ScreenMemory& memory, std::s
   for (std::size_t cell = 0; cell < cells; ++cell) {
     const int row = static_cast<int>(cell / kScreenColumns) + 1;
     const int column = static_cast<int>(cell % kScreenColumns) + 1;
-    const std::uint8_t byte = memory[cell * 2], attribute = memory[cell * 2 + 1];
+    const std::uint8_t byte = memory[cell * kCellBytes], attribute = memory[cell * kCellBytes + 1];
     SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
     ASSERT_EQ(terminal.cell(row, column), utf8 ? cp437Glyph(byte) : glyphWithoutUtf8(byte));
     if (utf8) {

@@ -9,12 +9,12 @@ namespace {
 // A screen of blanks in attribute 07h with a few coloured cells.
 ScreenMemory sample() {
   ScreenMemory memory{};
-  for (std::size_t i = 0; i < memory.size(); i += 2) {
+  for (std::size_t i = 0; i < memory.size(); i += kCellBytes) {
     memory[i] = ' ';
     memory[i + 1] = 0x07;
   }
   const auto put = [&](int row, int column, char c, std::uint8_t attribute) {
-    const std::size_t at = static_cast<std::size_t>(((row - 1) * 80 + column - 1) * 2);
+    const std::size_t at = cellOffset(row - 1, column - 1);
     memory[at] = static_cast<std::uint8_t>(c);
     memory[at + 1] = attribute;
   };

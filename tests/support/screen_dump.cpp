@@ -2,9 +2,7 @@
 
 namespace {
 
-std::size_t cellIndex(int row, int column) {
-  return static_cast<std::size_t>(((row - 1) * kScreenColumns + (column - 1)) * 2);
-}
+std::size_t cellIndex(int row, int column) { return cellOffset(row - 1, column - 1); }
 
 char hexDigit(int value) { return "0123456789ABCDEF"[value & 0x0F]; }
 

@@ -59,9 +59,9 @@ class TempFolder {
 // Every character byte 00h-FFh, each on every foreground, with backgrounds and blink in turn.
 ScreenMemory allBytesPicture() {
   ScreenMemory memory{};
-  for (int cell = 0; cell < kScreenRows * kScreenColumns; ++cell) {
-    memory[static_cast<std::size_t>(cell * 2)] = static_cast<std::uint8_t>(cell % 256);
-    memory[static_cast<std::size_t>(cell * 2 + 1)] =
+  for (int cell = 0; cell < kScreenCells; ++cell) {
+    memory[static_cast<std::size_t>(cell * kCellBytes)] = static_cast<std::uint8_t>(cell % 256);
+    memory[static_cast<std::size_t>(cell * kCellBytes + 1)] =
         static_cast<std::uint8_t>((cell % 16) | ((cell / 16) % 16) << 4);
   }
   return memory;
@@ -76,7 +76,7 @@ TEST(TerminalEndToEnd, PictureOfEveryByteAndAttributeDecodedCellByCell) {
   ASSERT_TRUE(terminal.waitForInputWait());
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      const auto at = static_cast<std::size_t>(((row - 1) * kScreenColumns + column - 1) * 2);
+      const std::size_t at = cellOffset(row - 1, column - 1);
       const std::uint8_t attribute = picture[at + 1];
       SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
       ASSERT_EQ(terminal.cell(row, column), cp437Glyph(picture[at]));
@@ -90,7 +90,7 @@ TEST(TerminalEndToEnd, PictureOfEveryByteAndAttributeDecodedCellByCell) {
   terminal.send("x");
   EXPECT_TRUE(exitedWith(terminal.waitForExit(), 0));
   // The picture's last row holds glyphs: the terminal scrolled one line to put the prompt below it.
-  EXPECT_EQ(terminal.cell(1, 2), cp437Glyph(picture[(kScreenColumns + 1) * 2])) << "the picture stays after the end";
+  EXPECT_EQ(terminal.cell(1, 2), cp437Glyph(picture[cellOffset(1, 1)])) << "the picture stays after the end";
   EXPECT_EQ(terminal.cursor(), std::make_pair(kScreenRows, 1));
 }
 
@@ -99,8 +99,8 @@ TEST(TerminalEndToEnd, EightColoursAndNoUtf8) {
   ScreenMemory picture{};
   const std::uint8_t cells[][2] = {{0xB1, 0x0E}, {0x01, 0x06}, {'A', 0x1F}, {0xC9, 0x47}};
   for (std::size_t i = 0; i < 4; ++i) {
-    picture[i * 2] = cells[i][0];
-    picture[i * 2 + 1] = cells[i][1];
+    picture[cellOffset(0, static_cast<int>(i))] = cells[i][0];
+    picture[cellOffset(0, static_cast<int>(i)) + 1] = cells[i][1];
   }
   const std::string file = folder.write("few.bsv", makeScreenImage(picture));
   PtyTerminal terminal(probe({"picture", file}, {{"TERM", "screen"}, {"LC_ALL", "C"}}));

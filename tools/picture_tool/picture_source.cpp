@@ -134,7 +134,7 @@ class Reader {
   }
 
   bool storeCell(int line, int row, int column, char32_t c) {
-    const std::size_t at = static_cast<std::size_t>(row * kScreenColumns + column) * 2;
+    const std::size_t at = cellOffset(row, column);
     const std::string place = "column " + std::to_string(column + 1) + ": ";
     if (layer_ == 0) {
       const std::optional<std::uint8_t> byte = characterOf(c);
@@ -166,7 +166,7 @@ void writeLayer(std::string& out, std::string_view name, CellText cellText) {
   out += '\n';
   for (int row = 0; row < kScreenRows; ++row) {
     out += kRowBar;
-    for (int column = 0; column < kScreenColumns; ++column) out += cellText((row * kScreenColumns + column) * 2);
+    for (int column = 0; column < kScreenColumns; ++column) out += cellText(cellOffset(row, column));
     out += kRowBar;
     out += '\n';
   }
@@ -179,9 +179,9 @@ Picture readPicture(std::string_view source) { return Reader().read(source); }
 std::string writePicture(const ScreenMemory& cells, const std::vector<std::string>& comments) {
   std::string out;
   for (const std::string& comment : comments) out += "# " + comment + '\n';
-  writeLayer(out, kTextLayer, [&](int at) { return glyphOf(cells[at]); });
-  writeLayer(out, kForegroundLayer, [&](int at) { return std::string(1, kDigits[cells[at + 1] & 0xF]); });
-  writeLayer(out, kBackgroundLayer, [&](int at) { return std::string(1, kDigits[cells[at + 1] >> 4]); });
+  writeLayer(out, kTextLayer, [&](std::size_t at) { return glyphOf(cells[at]); });
+  writeLayer(out, kForegroundLayer, [&](std::size_t at) { return std::string(1, kDigits[cells[at + 1] & 0xF]); });
+  writeLayer(out, kBackgroundLayer, [&](std::size_t at) { return std::string(1, kDigits[cells[at + 1] >> 4]); });
   return out;
 }
 

@@ -24,14 +24,14 @@ using picture_source::readPicture;
 using picture_source::writePicture;
 using picture_view::viewScreenImage;
 
-std::size_t cellAt(int row, int column) { return static_cast<std::size_t>((row - 1) * kScreenColumns + column - 1) * 2; }
+std::size_t cellAt(int row, int column) { return cellOffset(row - 1, column - 1); }
 
 // Every character byte and every attribute byte, each attribute under several characters.
 ScreenMemory everyByteScreen() {
   ScreenMemory cells{};
-  for (int cell = 0; cell < kScreenRows * kScreenColumns; ++cell) {
-    cells[static_cast<std::size_t>(cell) * 2] = static_cast<std::uint8_t>(cell);
-    cells[static_cast<std::size_t>(cell) * 2 + 1] = static_cast<std::uint8_t>(cell * 37 + cell / 256);
+  for (int cell = 0; cell < kScreenCells; ++cell) {
+    cells[static_cast<std::size_t>(cell) * kCellBytes] = static_cast<std::uint8_t>(cell);
+    cells[static_cast<std::size_t>(cell) * kCellBytes + 1] = static_cast<std::uint8_t>(cell * 37 + cell / 256);
   }
   return cells;
 }

@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "screen/cp437.h"
+#include "screen/pc_palette.h"
 #include "screen/screen_image.h"
 
 namespace picture_view {
 namespace {
-
-constexpr std::uint8_t kEndOfFile = 0x1A;
 
 std::string hex(unsigned value, int digits) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";
@@ -18,13 +17,13 @@ std::string hex(unsigned value, int digits) {
 }
 
 std::string cellName(std::size_t byteAt) {
-  const std::size_t cell = byteAt / 2;
+  const std::size_t cell = byteAt / kCellBytes;
   return "row " + std::to_string(cell / kScreenColumns + 1) + " column " + std::to_string(cell % kScreenColumns + 1);
 }
 
 ScreenMemory blankScreen() {
   ScreenMemory cells{};
-  for (std::size_t at = 0; at < cells.size(); at += 2) {
+  for (std::size_t at = 0; at < cells.size(); at += kCellBytes) {
     cells[at] = kBlankCharacter;
     cells[at + 1] = kBlankAttribute;
   }
@@ -74,7 +73,7 @@ void noteTail(const ScreenImageHeader& header, std::span<const std::uint8_t> fil
   if (end > file.size()) return;
   if (end == file.size()) {
     view.notes.push_back("no 1Ah after the data (not read on loading)");
-  } else if (file[end] != kEndOfFile) {
+  } else if (file[end] != kScreenImageEnd) {
     view.notes.push_back("byte " + hex(file[end], 2) + " after the data, not 1Ah (not read on loading)");
   }
   if (file.size() > end + 1) {
@@ -82,15 +81,12 @@ void noteTail(const ScreenImageHeader& header, std::span<const std::uint8_t> fil
   }
 }
 
-// PC palette order (blue first) to the terminal's (red first).
-constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 std::string sgr(std::uint8_t attribute) {
   const int foreground = attribute & 0x7;
   const bool bright = (attribute & 0x8) != 0;
   const int background = (attribute >> 4) & 0x7;
-  std::string out = "\x1b[0;" + std::to_string((bright ? 90 : 30) + kTerminalColour[foreground]) + ';' +
-                    std::to_string(40 + kTerminalColour[background]);
+  std::string out = "\x1b[0;" + std::to_string((bright ? 90 : 30) + ansiColour(foreground)) + ';' +
+                    std::to_string(40 + ansiColour(background));
   if (attribute & 0x80) out += ";5";
   return out + 'm';
 }
@@ -123,7 +119,7 @@ std::string ansiPreview(const ScreenMemory& cells) {
   for (int row = 0; row < kScreenRows; ++row) {
     int shown = -1;
     for (int column = 0; column < kScreenColumns; ++column) {
-      const std::size_t at = static_cast<std::size_t>(row * kScreenColumns + column) * 2;
+      const std::size_t at = cellOffset(row, column);
       if (cells[at + 1] != shown) out += sgr(cells[at + 1]);
       shown = cells[at + 1];
       out += cp437Utf8(cells[at]);
