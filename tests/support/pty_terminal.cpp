@@ -11,7 +11,6 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,41 +23,6 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-  return out;
-}
-
-TerminalColour fromVterm(const VTermColor& colour, bool isForeground) {
-  TerminalColour out;
-  if (isForeground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return out;
-  if (VTERM_COLOR_IS_INDEXED(&colour)) {
-    out.kind = TerminalColour::Kind::kIndexed;
-    out.index = colour.indexed.idx;
-  } else {
-    out.kind = TerminalColour::Kind::kRgb;
-    out.red = colour.rgb.red;
-    out.green = colour.rgb.green;
-    out.blue = colour.rgb.blue;
-  }
-  return out;
-}
 
 int remainingMs(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -157,37 +121,7 @@ void forwardHangUp(int) {
 
 }  // namespace
 
-struct PtyCallbacks {
-  static int termProp(VTermProp prop, VTermValue* value, void* user) {
-    if (prop == VTERM_PROP_CURSORVISIBLE)
-      static_cast<PtyTerminal*>(user)->cursorVisible_ = value->boolean != 0;
-    return 1;
-  }
-  static int bell(void* user) {
-    ++static_cast<PtyTerminal*>(user)->bells_;
-    return 1;
-  }
-};
-
-namespace {
-const VTermScreenCallbacks kCallbacks = {
-    nullptr, nullptr, nullptr, PtyCallbacks::termProp, PtyCallbacks::bell, nullptr, nullptr, nullptr,
-};
-}  // namespace
-
-std::optional<int> pcColour(const TerminalColour& colour) {
-  static constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  if (colour.kind != TerminalColour::Kind::kIndexed || colour.index > 15) return std::nullopt;
-  return kPcOfAnsi[colour.index & 7] + (colour.index & 8);
-}
-
-PtyTerminal::PtyTerminal(const PtyOptions& options) : rows_(options.rows), columns_(options.columns) {
-  vt_ = vterm_new(rows_, columns_);
-  vterm_set_utf8(vt_, 1);
-  screen_ = vterm_obtain_screen(vt_);
-  vterm_screen_set_callbacks(screen_, &kCallbacks, this);
-  vterm_screen_reset(screen_, 1);
-
+PtyTerminal::PtyTerminal(const PtyOptions& options) : EmulatedTerminal(options.rows, options.columns) {
   std::vector<std::string> arguments{options.program};
   arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
   std::vector<std::string> environment = childEnvironment(options);
@@ -195,8 +129,8 @@ PtyTerminal::PtyTerminal(const PtyOptions& options) : rows_(options.rows), colum
   std::vector<char*> envp = pointers(environment);
 
   winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows_);
-  size.ws_col = static_cast<unsigned short>(columns_);
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
   // The shell waits for a byte on `go` so that the modes at the start can be read before the program
   // runs. The write end of `ended` stays open in the shell alone, and closes when it ends.
   int go[2];
@@ -210,7 +144,7 @@ PtyTerminal::PtyTerminal(const PtyOptions& options) : rows_(options.rows), colum
   close(ended[1]);
   shellEnded_ = ended[0];
   tcgetattr(master_, &modesAtStart_);
-  [[maybe_unused]] const auto toShell = write(go[1], "g", 1);
+  [[maybe_unused]] const auto toShell = ::write(go[1], "g", 1);
   close(go[0]);
   // The program leads its own process group, which the shell makes the terminal's foreground group:
   // the first group there other than the shell's is the program's, and its number the program's. It
@@ -229,7 +163,7 @@ PtyTerminal::PtyTerminal(const PtyOptions& options) : rows_(options.rows), colum
     }
   }
   released_ = Clock::now();
-  [[maybe_unused]] const auto toProgram = write(go[1], "g", 1);
+  [[maybe_unused]] const auto toProgram = ::write(go[1], "g", 1);
   close(go[1]);
 }
 
@@ -238,57 +172,6 @@ PtyTerminal::~PtyTerminal() {
   if (shell_ > 0) waitpid(shell_, nullptr, 0);
   if (shellEnded_ >= 0) close(shellEnded_);
   if (master_ >= 0) close(master_);
-  vterm_free(vt_);
-}
-
-char32_t PtyTerminal::cell(int row, int column) const {
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-  return cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
-}
-
-std::string PtyTerminal::cellText(int row, int column) const { return utf8(cell(row, column)); }
-
-std::string PtyTerminal::rowText(int row) const {
-  std::string text;
-  for (int column = 1; column <= columns_; ++column) text += cellText(row, column);
-  return text;
-}
-
-std::string PtyTerminal::screenText() const {
-  std::string text;
-  for (int row = 1; row <= rows_; ++row) text += rowText(row) + "\n";
-  return text;
-}
-
-TerminalColour PtyTerminal::foreground(int row, int column) const {
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-  return fromVterm(cell.fg, true);
-}
-
-TerminalColour PtyTerminal::background(int row, int column) const {
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-  return fromVterm(cell.bg, false);
-}
-
-bool PtyTerminal::bold(int row, int column) const {
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-  return cell.attrs.bold != 0;
-}
-
-bool PtyTerminal::blink(int row, int column) const {
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-  return cell.attrs.blink != 0;
-}
-
-std::pair<int, int> PtyTerminal::cursor() const {
-  VTermPos position{};
-  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &position);
-  return {position.row + 1, position.col + 1};
 }
 
 // The program echoes what it reads, so its output is read while the keys go in: otherwise a long
@@ -306,7 +189,7 @@ void PtyTerminal::send(std::string_view bytes) {
       if ((fd.revents & POLLHUP) != 0 && outputClosed_) return;
       continue;
     }
-    const ssize_t written = write(master_, bytes.data(), std::min(bytes.size(), kPiece));
+    const ssize_t written = ::write(master_, bytes.data(), std::min(bytes.size(), kPiece));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -314,9 +197,7 @@ void PtyTerminal::send(std::string_view bytes) {
 }
 
 void PtyTerminal::resize(int rows, int columns) {
-  rows_ = rows;
-  columns_ = columns;
-  vterm_set_size(vt_, rows, columns);
+  EmulatedTerminal::resize(rows, columns);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
@@ -336,7 +217,7 @@ void PtyTerminal::hangUp() {
 void PtyTerminal::writeAsAnotherProgram(std::string_view bytes) {
   const int slave = open(ptsname(master_), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (slave < 0) return;
-  [[maybe_unused]] const auto written = write(slave, bytes.data(), bytes.size());
+  [[maybe_unused]] const auto written = ::write(slave, bytes.data(), bytes.size());
   close(slave);
 }
 
@@ -356,10 +237,9 @@ bool PtyTerminal::readOutput() {
   bytes_ += static_cast<std::size_t>(got);
   ++chunks_;
   output_.append(buffer, static_cast<std::size_t>(got));
-  vterm_input_write(vt_, buffer, static_cast<std::size_t>(got));
-  char answer[256];
+  EmulatedTerminal::write({buffer, static_cast<std::size_t>(got)});
   // Answers to the program's queries go back to it, as a terminal would send them.
-  while (const std::size_t length = vterm_output_read(vt_, answer, sizeof answer)) send({answer, length});
+  if (const std::string answers = takeAnswers(); !answers.empty()) send(answers);
   return true;
 }
 

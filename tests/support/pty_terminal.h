@@ -1,5 +1,5 @@
 // A program run in a pseudo-terminal, with everything it writes shown on an emulated terminal
-// (libvterm) of the same size, for end-to-end tests that look at the screen the way a person would:
+// (emulated_terminal.h) of the same size, for end-to-end tests that look at the screen the way a person would:
 // cells, colours, attributes and the cursor, not bytes.
 //
 // The program starts in the constructor and is killed, if still running, in the destructor. It runs as
@@ -26,8 +26,7 @@
 #include <utility>
 #include <vector>
 
-struct VTerm;
-struct VTermScreen;
+#include "support/emulated_terminal.h"
 
 struct PtyOptions {
   std::string program;                 // path of the executable
@@ -36,25 +35,12 @@ struct PtyOptions {
   // Variables set for the child over the test's environment. TERM defaults to xterm-256color and
   // LC_ALL to C.UTF-8 unless given here, and COLORTERM is unset; a value of "" removes the variable.
   std::vector<std::pair<std::string, std::string>> environment;
-  int rows = 25;
-  int columns = 80;
+  int rows = kScreenRows;
+  int columns = kScreenColumns;
   bool hangUpIgnored = false;  // the program starts with SIGHUP ignored, as nohup starts it
 };
 
-// A colour as the emulated terminal holds it.
-struct TerminalColour {
-  enum class Kind { kDefault, kIndexed, kRgb };
-  Kind kind = Kind::kDefault;
-  int index = 0;  // for kIndexed: 0-7 the ANSI colours, 8-15 their bright forms, up to 255
-  std::uint8_t red = 0, green = 0, blue = 0;
-  bool operator==(const TerminalColour&) const = default;
-};
-
-// The PC palette number (0 black, 1 blue, ..., 6 brown, ..., 14 yellow, 15 white) of a terminal's
-// colour 0 to 15; none for default, RGB and higher colours.
-std::optional<int> pcColour(const TerminalColour& colour);
-
-class PtyTerminal {
+class PtyTerminal : private EmulatedTerminal {
  public:
   using Duration = std::chrono::milliseconds;
 
@@ -64,23 +50,23 @@ class PtyTerminal {
   PtyTerminal& operator=(const PtyTerminal&) = delete;
 
   pid_t pid() const { return pid_; }
-  int rows() const { return rows_; }
-  int columns() const { return columns_; }
 
-  // --- The screen ---
-  char32_t cell(int row, int column) const;         // a blank for an empty cell
-  std::string cellText(int row, int column) const;  // the same in UTF-8
-  std::string rowText(int row) const;               // the whole row in UTF-8, trailing blanks included
-  std::string screenText() const;                   // every row, each followed by a line feed
-  TerminalColour foreground(int row, int column) const;
-  TerminalColour background(int row, int column) const;
-  std::optional<int> pcForeground(int row, int column) const { return pcColour(foreground(row, column)); }
-  std::optional<int> pcBackground(int row, int column) const { return pcColour(background(row, column)); }
-  bool bold(int row, int column) const;
-  bool blink(int row, int column) const;
-  std::pair<int, int> cursor() const;  // row, column
-  bool cursorVisible() const { return cursorVisible_; }
-  int bells() const { return bells_; }
+  // --- The screen, as emulated_terminal.h reads it ---
+  using EmulatedTerminal::bells;
+  using EmulatedTerminal::blink;
+  using EmulatedTerminal::bold;
+  using EmulatedTerminal::background;
+  using EmulatedTerminal::cell;
+  using EmulatedTerminal::cellText;
+  using EmulatedTerminal::columns;
+  using EmulatedTerminal::cursor;
+  using EmulatedTerminal::cursorVisible;
+  using EmulatedTerminal::foreground;
+  using EmulatedTerminal::pcBackground;
+  using EmulatedTerminal::pcForeground;
+  using EmulatedTerminal::rows;
+  using EmulatedTerminal::rowText;
+  using EmulatedTerminal::screenText;
 
   // --- Talking to the program ---
   // Types `bytes`, reading the program's output meanwhile; gives up when the terminal takes nothing
@@ -138,18 +124,10 @@ class PtyTerminal {
   bool readOutput();
   void takeEnd();
   bool inputTaken() const;
-  friend struct PtyCallbacks;
-
   pid_t pid_ = -1;    // the program
   pid_t shell_ = -1;  // the session leader that started it and reports its end
   int master_ = -1;
   int shellEnded_ = -1;  // readable once the shell has ended, as the program did
-  int rows_;
-  int columns_;
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-  bool cursorVisible_ = true;
-  int bells_ = 0;
   bool outputClosed_ = false;
   std::optional<int> status_;
   termios modesAtStart_{};

@@ -1,7 +1,6 @@
 #include "screen/terminal/terminal_renderer.h"
 
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <algorithm>
 #include <memory>
@@ -11,6 +10,7 @@
 #include "screen/pc_palette.h"
 #include "screen/terminal/first_contact.h"
 #include "support/alternate_glyphs.h"
+#include "support/emulated_terminal.h"
 #include "support/xterm_capabilities.h"
 
 namespace {
@@ -24,65 +24,20 @@ TerminalCapabilities eightColourCapabilities() {
   return caps;
 }
 
-// What a terminal makes of the renderer's bytes.
-class Emulator {
- public:
-  Emulator(int rows = kScreenRows, int columns = kScreenColumns)
-      : vt_(vterm_new(rows, columns), vterm_free), screen_(vterm_obtain_screen(vt_.get())) {
-    vterm_set_utf8(vt_.get(), 1);
-    static const VTermScreenCallbacks callbacks = {nullptr,         nullptr, nullptr, &Emulator::termProp,
-                                                   &Emulator::bell, nullptr, nullptr, nullptr};
-    vterm_screen_set_callbacks(screen_, &callbacks, this);
-    vterm_screen_reset(screen_, 1);
-  }
-  void write(const std::string& bytes) { vterm_input_write(vt_.get(), bytes.data(), bytes.size()); }
-  VTermScreenCell cell(int row, int column) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-    return cell;
-  }
-  char32_t glyph(int row, int column) const {
-    const auto c = cell(row, column).chars[0];
-    return c == 0 ? U' ' : static_cast<char32_t>(c);
-  }
-  std::pair<int, int> cursor() const {
-    VTermPos position{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &position);
-    return {position.row, position.col};
-  }
-  bool cursorVisible() const { return cursorVisible_; }
-  int bells() const { return bells_; }
-
- private:
-  static int termProp(VTermProp prop, VTermValue* value, void* user) {
-    if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Emulator*>(user)->cursorVisible_ = value->boolean;
-    return 1;
-  }
-  static int bell(void* user) {
-    ++static_cast<Emulator*>(user)->bells_;
-    return 1;
-  }
-  std::unique_ptr<VTerm, void (*)(VTerm*)> vt_;
-  VTermScreen* screen_;
-  bool cursorVisible_ = true;
-  int bells_ = 0;
-};
 
 // The PC colour of a terminal colour, for colours set by index or as one of the PC palette's own.
-int pcColourOf(const VTermColor& colour) {
-  static constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  if (VTERM_COLOR_IS_RGB(&colour)) {
-    const PcColour rgb{colour.rgb.red, colour.rgb.green, colour.rgb.blue};
+int pcColourOf(const TerminalColour& colour) {
+  if (colour.kind == TerminalColour::Kind::kRgb) {
+    const PcColour rgb{colour.red, colour.green, colour.blue};
     const auto found = std::find(kPcPalette.begin(), kPcPalette.end(), rgb);
     return found == kPcPalette.end() ? -1 : static_cast<int>(found - kPcPalette.begin());
   }
-  if (!VTERM_COLOR_IS_INDEXED(&colour) || colour.indexed.idx > 15) return -1;
-  return kPcOfAnsi[colour.indexed.idx & 7] + (colour.indexed.idx & 8);
+  return pcColour(colour).value_or(-1);
 }
 
 ScreenMemory filled(std::uint8_t character, std::uint8_t attribute) {
   ScreenMemory memory{};
-  for (int i = 0; i < kScreenBytes; i += 2) {
+  for (int i = 0; i < kScreenBytes; i += kCellBytes) {
     memory[i] = character;
     memory[i + 1] = attribute;
   }
@@ -91,8 +46,7 @@ ScreenMemory filled(std::uint8_t character, std::uint8_t attribute) {
 
 void put(ScreenMemory& memory, int row, int column, std::string_view text, std::uint8_t attribute = 0x07) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto at =
-        static_cast<std::size_t>(((row - 1) * kScreenColumns + column - 1 + static_cast<int>(i)) * 2);
+    const std::size_t at = cellOffset(row - 1, column - 1 + static_cast<int>(i));
     memory[at] = static_cast<std::uint8_t>(text[i]);
     memory[at + 1] = attribute;
   }
@@ -104,17 +58,16 @@ ScreenUpdate updateOf(const ScreenMemory& memory, int scrolled = 0, bool cursorV
 }
 
 // Every cell of the emulator against the memory: glyph, colours, blink.
-void expectShows(const Emulator& terminal, const ScreenMemory& memory) {
-  for (int row = 0; row < kScreenRows; ++row) {
-    for (int column = 0; column < kScreenColumns; ++column) {
-      const auto at = static_cast<std::size_t>((row * kScreenColumns + column) * 2);
+void expectShows(const EmulatedTerminal& terminal, const ScreenMemory& memory) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const std::size_t at = cellOffset(row - 1, column - 1);
       const std::uint8_t attribute = memory[at + 1];
-      const VTermScreenCell cell = terminal.cell(row, column);
-      SCOPED_TRACE("row " + std::to_string(row + 1) + " column " + std::to_string(column + 1));
-      ASSERT_EQ(terminal.glyph(row, column), cp437Glyph(memory[at]));
-      ASSERT_EQ(pcColourOf(cell.fg), attribute & 0x0F);
-      ASSERT_EQ(pcColourOf(cell.bg), (attribute >> 4) & 0x07);
-      ASSERT_EQ(cell.attrs.blink != 0, (attribute & 0x80) != 0);
+      SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
+      ASSERT_EQ(terminal.cell(row, column), cp437Glyph(memory[at]));
+      ASSERT_EQ(pcColourOf(terminal.foreground(row, column)), attribute & 0x0F);
+      ASSERT_EQ(pcColourOf(terminal.background(row, column)), (attribute >> 4) & 0x07);
+      ASSERT_EQ(terminal.blink(row, column), (attribute & 0x80) != 0);
     }
   }
 }
@@ -128,16 +81,16 @@ std::size_t occurrences(const std::string& haystack, const std::string& needle) 
 // Every character byte with every attribute byte, in turn.
 ScreenMemory everyByteAndAttribute() {
   ScreenMemory memory{};
-  for (int cell = 0; cell < kScreenRows * kScreenColumns; ++cell) {
-    memory[static_cast<std::size_t>(cell * 2)] = static_cast<std::uint8_t>(cell % 256);
-    memory[static_cast<std::size_t>(cell * 2 + 1)] = static_cast<std::uint8_t>((cell * 7) % 256);
+  for (int cell = 0; cell < kScreenCells; ++cell) {
+    memory[static_cast<std::size_t>(cell * kCellBytes)] = static_cast<std::uint8_t>(cell % 256);
+    memory[static_cast<std::size_t>(cell * kCellBytes + 1)] = static_cast<std::uint8_t>((cell * 7) % 256);
   }
   return memory;
 }
 
 TEST(TerminalRenderer, FirstUpdateClearsAndDrawsEveryCellWithItsGlyphAndColours) {
   TerminalRenderer renderer(xtermCapabilities(), true);
-  Emulator terminal;
+  EmulatedTerminal terminal;
   terminal.write("left over from the shell");
   const ScreenMemory memory = everyByteAndAttribute();
   const std::string bytes = renderer.render(updateOf(memory));
@@ -158,20 +111,20 @@ TEST(TerminalRenderer, ControlBytesInCellsNeverReachTheTerminalRaw) {
   for (const char c : {'\x07', '\x08', '\x09', '\x0A', '\x0D', '\x00'}) {
     EXPECT_EQ(bytes.find(c), std::string::npos) << "raw byte " << int(c);
   }
-  Emulator terminal;
+  EmulatedTerminal terminal;
   terminal.write(bytes);
-  EXPECT_EQ(terminal.glyph(0, 0), U'←');
-  EXPECT_EQ(terminal.glyph(2, 0), U'•');
-  EXPECT_EQ(terminal.glyph(2, 5), U' ') << "00h is a blank";
-  EXPECT_EQ(terminal.glyph(2, 6), U'¢');
-  EXPECT_EQ(terminal.glyph(2, 7), U' ') << "FFh is a blank";
+  EXPECT_EQ(terminal.cell(1, 1), U'←');
+  EXPECT_EQ(terminal.cell(3, 1), U'•');
+  EXPECT_EQ(terminal.cell(3, 6), U' ') << "00h is a blank";
+  EXPECT_EQ(terminal.cell(3, 7), U'¢');
+  EXPECT_EQ(terminal.cell(3, 8), U' ') << "FFh is a blank";
   EXPECT_EQ(terminal.bells(), 0);
 }
 
 TEST(TerminalRenderer, LaterUpdatesWriteOnlyWhatChanged) {
   TerminalRenderer renderer(xtermCapabilities(), true);
   ScreenMemory memory = filled(' ', 0x07);
-  Emulator terminal;
+  EmulatedTerminal terminal;
   terminal.write(renderer.render(updateOf(memory)));
   EXPECT_EQ(renderer.render(updateOf(memory)), "") << "nothing changed, nothing written";
 
@@ -194,7 +147,7 @@ TEST(TerminalRenderer, LaterUpdatesWriteOnlyWhatChanged) {
   EXPECT_EQ(renderer.render(updateOf(memory)), "\x1b(B\x1b[m\x1b[93m\x1b[44mc");
 
   terminal.write(renderer.render(updateOf(memory)));
-  Emulator fresh;
+  EmulatedTerminal fresh;
   TerminalRenderer full(xtermCapabilities(), true);
   fresh.write(full.render(updateOf(memory)));
   expectShows(fresh, memory);
@@ -207,13 +160,11 @@ TEST(TerminalRenderer, ColoursFollowThePcOrder) {
     SCOPED_TRACE("PC colour " + std::to_string(pc));
     TerminalRenderer renderer(xtermCapabilities(), true);
     const std::uint8_t attribute = static_cast<std::uint8_t>(pc | (pc & 7) << 4);
-    Emulator terminal;
+    EmulatedTerminal terminal;
     terminal.write(renderer.render(updateOf(filled('#', attribute))));
-    const VTermScreenCell cell = terminal.cell(5, 5);
-    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg));
-    EXPECT_EQ(cell.fg.indexed.idx, expected[pc]);
-    EXPECT_EQ(cell.bg.indexed.idx, expected[pc & 7]);
-    EXPECT_FALSE(cell.attrs.bold);
+    EXPECT_EQ(terminal.foreground(6, 6), indexedColour(expected[pc]));
+    EXPECT_EQ(terminal.background(6, 6), indexedColour(expected[pc & 7]));
+    EXPECT_FALSE(terminal.bold(6, 6));
   }
 }
 
@@ -223,27 +174,26 @@ TEST(TerminalRenderer, BrightForegroundsAreBoldWithEightColours) {
   put(memory, 1, 1, "Y", 0x0E);  // yellow: brown made bold
   put(memory, 1, 2, "b", 0x06);  // brown itself
   put(memory, 1, 3, "w", 0x4F);  // white on red
-  Emulator terminal;
+  EmulatedTerminal terminal;
   terminal.write(renderer.render(updateOf(memory)));
   const struct {
     int column;
     int ansi;
     bool bold;
-  } expected[] = {{0, 3, true}, {1, 3, false}, {2, 7, true}};
+  } expected[] = {{1, 3, true}, {2, 3, false}, {3, 7, true}};
   for (const auto& e : expected) {
-    SCOPED_TRACE("column " + std::to_string(e.column + 1));
-    const VTermScreenCell cell = terminal.cell(0, e.column);
-    EXPECT_EQ(cell.fg.indexed.idx, e.ansi);
-    EXPECT_EQ(cell.attrs.bold != 0, e.bold);
+    SCOPED_TRACE("column " + std::to_string(e.column));
+    EXPECT_EQ(terminal.foreground(1, e.column), indexedColour(e.ansi));
+    EXPECT_EQ(terminal.bold(1, e.column), e.bold);
   }
-  EXPECT_EQ(terminal.cell(0, 2).bg.indexed.idx, 1) << "red background";
+  EXPECT_EQ(terminal.background(1, 3), indexedColour(1)) << "red background";
 }
 
 // Rows 1 to 24 moved up by `lines` as the text screen does it, with new text on the rows freed.
 void scrollWindow(ScreenMemory& memory, int lines) {
-  constexpr std::size_t kRowBytes = kScreenColumns * 2;
-  std::copy(memory.begin() + lines * kRowBytes, memory.begin() + 24 * kRowBytes, memory.begin());
-  for (int row = 25 - lines; row <= 24; ++row) {
+  std::copy(memory.begin() + lines * kScreenRowBytes, memory.begin() + kScrollWindowRows * kScreenRowBytes,
+            memory.begin());
+  for (int row = kScrollWindowRows + 1 - lines; row <= kScrollWindowRows; ++row) {
     put(memory, row, 1, std::string(80, ' '));
     put(memory, row, 1, "new line " + std::to_string(row), 0x0A);
   }
@@ -268,7 +218,7 @@ TEST(TerminalRenderer, ScrollMovesTheTerminalsLinesWithinRows1To24) {
     ScreenMemory memory = filled(' ', 0x07);
     for (int row = 1; row <= 25; ++row)
       put(memory, row, 1, "row " + std::to_string(row) + std::string(60, '.'));
-    Emulator terminal;
+    EmulatedTerminal terminal;
     terminal.write(renderer.render(updateOf(memory)));
 
     scrollWindow(memory, c.lines);
@@ -288,7 +238,7 @@ TEST(TerminalRenderer, WithoutAScrollRegionTheRowsAreDrawnAgain) {
   TerminalRenderer renderer(caps, true);
   ScreenMemory memory = filled(' ', 0x07);
   for (int row = 1; row <= 25; ++row) put(memory, row, 1, "row " + std::to_string(row));
-  Emulator terminal;
+  EmulatedTerminal terminal;
   terminal.write(renderer.render(updateOf(memory)));
   scrollWindow(memory, 1);
   const std::string bytes = renderer.render(updateOf(memory, 1));
@@ -300,7 +250,7 @@ TEST(TerminalRenderer, WithoutAScrollRegionTheRowsAreDrawnAgain) {
 TEST(TerminalRenderer, CursorShowsAtTheEmulatedCursorOnlyWhileVisible) {
   TerminalRenderer renderer(xtermCapabilities(), true);
   const ScreenMemory memory = filled(' ', 0x07);
-  Emulator terminal;
+  EmulatedTerminal terminal;
   terminal.write(renderer.render(updateOf(memory, 0, false)));
   EXPECT_FALSE(terminal.cursorVisible());
 
@@ -308,7 +258,7 @@ TEST(TerminalRenderer, CursorShowsAtTheEmulatedCursorOnlyWhileVisible) {
   EXPECT_EQ(shown, "\x1b[7;12H\x1b[?12l\x1b[?25h");
   terminal.write(shown);
   EXPECT_TRUE(terminal.cursorVisible());
-  EXPECT_EQ(terminal.cursor(), std::make_pair(6, 11));
+  EXPECT_EQ(terminal.cursor(), std::make_pair(7, 12));
 
   EXPECT_EQ(renderer.render(updateOf(memory, 0, true, 7, 12)), "") << "shown once, not again";
   EXPECT_EQ(renderer.render(updateOf(memory, 0, false, 7, 12)), "\x1b[?25l");
@@ -326,10 +276,10 @@ TEST(TerminalRenderer, AsciiStandInsWithoutUtf8) {
   TerminalRenderer renderer(xtermCapabilities(), false);
   const std::string bytes = renderer.render(updateOf(everyByteAndAttribute()));
   EXPECT_TRUE(std::none_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }));
-  Emulator terminal;
+  EmulatedTerminal terminal;
   terminal.write(bytes);
-  EXPECT_EQ(terminal.glyph(2, 0xDB - 160), static_cast<char32_t>(cp437Ascii(0xDB)));  // cell 219
-  EXPECT_EQ(terminal.glyph(0, 0x41), U'A');
+  EXPECT_EQ(terminal.cell(3, 0xDB - 160 + 1), static_cast<char32_t>(cp437Ascii(0xDB)));  // cell 219
+  EXPECT_EQ(terminal.cell(1, 0x41 + 1), U'A');
 }
 
 TEST(TerminalRenderer, LastCellOfTheTerminalStaysUndrawnWhereWritingItWouldScroll) {
@@ -348,13 +298,13 @@ TEST(TerminalRenderer, ReleaseLeavesTheCursorOnTheRowAskedForAndForgetsTheScreen
   TerminalRenderer renderer(xtermCapabilities(), true);
   ScreenMemory memory = filled(' ', 0x07);
   put(memory, 1, 1, "bye", 0x1E);
-  Emulator terminal;
+  EmulatedTerminal terminal;
   terminal.write(renderer.render(updateOf(memory)));
   const std::string release = renderer.renderRelease(12);
   EXPECT_EQ(release, "\x1b(B\x1b[m\x1b[1;25r\x1b[12;1H\x1b[?12l\x1b[?25h");
   terminal.write(release);
-  EXPECT_EQ(terminal.cursor(), std::make_pair(11, 0));
-  EXPECT_EQ(terminal.glyph(0, 0), U'b') << "the screen stays";
+  EXPECT_EQ(terminal.cursor(), std::make_pair(12, 1));
+  EXPECT_EQ(terminal.cell(1, 1), U'b') << "the screen stays";
   // Row 26 of a 25-row terminal: the terminal scrolls one line to make room for the prompt.
   EXPECT_EQ(renderer.renderRelease(26), "\x1b(B\x1b[m\x1b[1;25r\x1b[25;1H\n\x1b[?12l\x1b[?25h");
   // After a release everything is drawn afresh.
@@ -365,14 +315,14 @@ TEST(TerminalRenderer, ReleaseLeavesTheCursorOnTheRowAskedForAndForgetsTheScreen
 std::vector<std::string> noticeShown(int rows, int columns) {
   TerminalRenderer renderer(xtermCapabilities(), true);
   renderer.setTerminalSize(rows, columns);
-  Emulator terminal(rows, columns);
+  EmulatedTerminal terminal(rows, columns);
   const std::vector<std::string> wording = sizeNoticeLines(rows, columns);
   terminal.write(renderer.renderSizeNotice(wording));
   EXPECT_FALSE(terminal.cursorVisible());
   std::vector<std::string> lines;
-  for (int row = 0; row < rows; ++row) {
+  for (int row = 1; row <= rows; ++row) {
     std::string line;
-    for (int column = 0; column < columns; ++column) line += static_cast<char>(terminal.glyph(row, column));
+    for (int column = 1; column <= columns; ++column) line += static_cast<char>(terminal.cell(row, column));
     line.erase(line.find_last_not_of(' ') + 1);
     lines.push_back(line);
   }
@@ -437,17 +387,15 @@ TerminalCapabilities xtermWithErasesAndMoves() {
 }
 
 // Every cell of one emulator against the other's: glyph, colours, bold, blink.
-void expectSameCells(const Emulator& terminal, const Emulator& reference) {
-  for (int row = 0; row < kScreenRows; ++row) {
-    for (int column = 0; column < kScreenColumns; ++column) {
-      SCOPED_TRACE("row " + std::to_string(row + 1) + " column " + std::to_string(column + 1));
-      const VTermScreenCell cell = terminal.cell(row, column);
-      const VTermScreenCell expected = reference.cell(row, column);
-      ASSERT_EQ(terminal.glyph(row, column), reference.glyph(row, column));
-      ASSERT_EQ(pcColourOf(cell.fg), pcColourOf(expected.fg));
-      ASSERT_EQ(pcColourOf(cell.bg), pcColourOf(expected.bg));
-      ASSERT_EQ(cell.attrs.bold, expected.attrs.bold);
-      ASSERT_EQ(cell.attrs.blink, expected.attrs.blink);
+void expectSameCells(const EmulatedTerminal& terminal, const EmulatedTerminal& reference) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
+      ASSERT_EQ(terminal.cell(row, column), reference.cell(row, column));
+      ASSERT_EQ(pcColourOf(terminal.foreground(row, column)), pcColourOf(reference.foreground(row, column)));
+      ASSERT_EQ(pcColourOf(terminal.background(row, column)), pcColourOf(reference.background(row, column)));
+      ASSERT_EQ(terminal.bold(row, column), reference.bold(row, column));
+      ASSERT_EQ(terminal.blink(row, column), reference.blink(row, column));
     }
   }
 }
@@ -483,8 +431,8 @@ TEST(TerminalRenderer, ErasesAndShortMovesShowTheSameScreensForFewerBytes) {
     plainCaps.cursorDown.clear();
     TerminalRenderer renderer(c.caps, true);
     TerminalRenderer plain(plainCaps, true);
-    Emulator terminal;
-    Emulator reference;
+    EmulatedTerminal terminal;
+    EmulatedTerminal reference;
     std::size_t bytes = 0;
     std::size_t plainBytes = 0;
     ScreenMemory memory = filled(' ', 0x07);
@@ -544,7 +492,7 @@ TEST(TerminalRenderer, FullRowsFollowOneAnotherWithoutMoves) {
   put(memory, 3, 1, std::string(80, 'a') + std::string(80, 'b'));
   const std::string bytes = renderer.render(updateOf(memory));
   EXPECT_EQ(bytes, "\x1b[3;1H" + std::string(80, 'a') + std::string(80, 'b'));
-  Emulator terminal;
+  EmulatedTerminal terminal;
   TerminalRenderer fresh(xtermCapabilities(), true);
   terminal.write(fresh.render(updateOf(filled(' ', 0x07))));
   terminal.write(bytes);  // the same bytes on a terminal that shows the blank screen
@@ -583,7 +531,7 @@ TEST(TerminalRenderer, WithoutUtf8BoxesShadesAndBlocksComeThroughTheAlternateCha
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TerminalRenderer renderer(c.caps, false);
-    Emulator terminal;
+    EmulatedTerminal terminal;
     const std::string bytes = renderer.render(updateOf(memory));
     terminal.write(bytes);
     EXPECT_TRUE(std::none_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) != 0; }));
@@ -594,19 +542,18 @@ TEST(TerminalRenderer, WithoutUtf8BoxesShadesAndBlocksComeThroughTheAlternateCha
     for (int row = 0; row < 3; ++row) {
       for (std::size_t column = 0; column < rows[row].size(); ++column) {
         SCOPED_TRACE("row " + std::to_string(row + 1) + " column " + std::to_string(column + 1));
-        EXPECT_EQ(terminal.glyph(row, static_cast<int>(column)), rows[row][column]);
-        EXPECT_EQ(terminal.glyph(row, static_cast<int>(column)),
-                  glyphWithoutUtf8(memory[static_cast<std::size_t>((row * kScreenColumns + static_cast<int>(column)) * 2)],
-                                   c.caps.alternateCharacters));
+        const char32_t shown = terminal.cell(row + 1, static_cast<int>(column) + 1);
+        EXPECT_EQ(shown, rows[row][column]);
+        EXPECT_EQ(shown, glyphWithoutUtf8(memory[cellOffset(row, static_cast<int>(column))], c.caps.alternateCharacters));
       }
     }
     // What comes after the program is written in the normal set.
     terminal.write(renderer.renderRelease(4) + "qx");
-    EXPECT_EQ(terminal.glyph(3, 0), U'q');
-    EXPECT_EQ(terminal.glyph(3, 1), U'x');
-    Emulator crashed;
+    EXPECT_EQ(terminal.cell(4, 1), U'q');
+    EXPECT_EQ(terminal.cell(4, 2), U'x');
+    EmulatedTerminal crashed;
     crashed.write(bytes + renderer.renderEmergencyRelease(4) + "q");
-    EXPECT_EQ(crashed.glyph(3, 0), U'q');
+    EXPECT_EQ(crashed.cell(4, 1), U'q');
   }
 }
 
@@ -637,7 +584,7 @@ constexpr LineDrawn kLineDrawn[] = {
 };
 
 // The bytes of a blank screen after which only the top-left cell changes to `byte`.
-std::string topLeftDrawn(const TerminalCapabilities& caps, std::uint8_t byte, Emulator& terminal) {
+std::string topLeftDrawn(const TerminalCapabilities& caps, std::uint8_t byte, EmulatedTerminal& terminal) {
   TerminalRenderer renderer(caps, false);
   ScreenMemory memory = filled(' ', 0x07);
   terminal.write(renderer.render(updateOf(memory)));
@@ -652,23 +599,23 @@ TEST(TerminalRenderer, EveryLineDrawingGlyphIsTheLetterTheTerminalsAcscLists) {
     char name[8];
     std::snprintf(name, sizeof name, "%02Xh", glyph.byte);
     SCOPED_TRACE(name);
-    Emulator xterm;
+    EmulatedTerminal xterm;
     topLeftDrawn(xtermCapabilities(), glyph.byte, xterm);
-    EXPECT_EQ(xterm.glyph(0, 0), glyph.onXterm);
+    EXPECT_EQ(xterm.cell(1, 1), glyph.onXterm);
     // A terminal whose set draws this letter with its own character, 'q' (a horizontal line): the
     // renderer must send that character, so the line shows whatever the glyph.
     TerminalCapabilities ownCharacter = consoleLikeCapabilities();
     ownCharacter.alternateCharacters = std::string{glyph.letter, 'q'};
-    Emulator console;
+    EmulatedTerminal console;
     const std::string bytes = topLeftDrawn(ownCharacter, glyph.byte, console);
-    EXPECT_EQ(console.glyph(0, 0), U'─') << "sent " << bytes;
+    EXPECT_EQ(console.cell(1, 1), U'─') << "sent " << bytes;
   }
   // No other glyph enters the set, even on a terminal whose set lists every letter.
   const TerminalCapabilities everyLetter = consoleLikeCapabilities();
   for (int byte = 0; byte < 256; ++byte) {
     const bool listed = std::any_of(std::begin(kLineDrawn), std::end(kLineDrawn),
                                     [&](const LineDrawn& glyph) { return glyph.byte == byte; });
-    Emulator terminal;
+    EmulatedTerminal terminal;
     const std::string bytes = topLeftDrawn(everyLetter, static_cast<std::uint8_t>(byte), terminal);
     EXPECT_EQ(bytes.find(everyLetter.enterAlternate) != std::string::npos, listed) << "byte " << byte;
   }
@@ -681,11 +628,11 @@ TEST(TerminalRenderer, GlyphsStayAsciiWhereTheAlternateSetIsOfNoUse) {
   controlBytes.alternateCharacters = "l\x1a" "a\x7f";
   for (const TerminalCapabilities& caps : {noWayIn, controlBytes}) {
     TerminalRenderer renderer(caps, false);
-    Emulator terminal;
+    EmulatedTerminal terminal;
     const std::string bytes = renderer.render(updateOf(boxPicture()));
     terminal.write(bytes);
-    EXPECT_EQ(terminal.glyph(0, 0), static_cast<char32_t>(cp437Ascii(0xC9)));
-    EXPECT_EQ(terminal.glyph(1, 1), static_cast<char32_t>(cp437Ascii(0xB0)));
+    EXPECT_EQ(terminal.cell(1, 1), static_cast<char32_t>(cp437Ascii(0xC9)));
+    EXPECT_EQ(terminal.cell(2, 2), static_cast<char32_t>(cp437Ascii(0xB0)));
     EXPECT_EQ(bytes.find_first_of("\x1a\x7f"), std::string::npos);
   }
 }
@@ -739,20 +686,22 @@ TEST(TerminalRenderer, TrueColourDrawsThePcPaletteExactly) {
     caps.colours = colours;
     caps.trueColour = true;
     TerminalRenderer renderer(caps, true);
-    Emulator terminal;
+    EmulatedTerminal terminal;
     const ScreenMemory memory = everyByteAndAttribute();
     terminal.write(renderer.render(updateOf(memory)));
-    for (int cell = 0; cell < kScreenRows * kScreenColumns; cell += 7) {
-      const std::uint8_t attribute = memory[static_cast<std::size_t>(cell * 2 + 1)];
-      const VTermScreenCell shown = terminal.cell(cell / kScreenColumns, cell % kScreenColumns);
+    for (int cell = 0; cell < kScreenCells; cell += 7) {
+      const int row = cell / kScreenColumns + 1, column = cell % kScreenColumns + 1;
+      const std::uint8_t attribute = memory[static_cast<std::size_t>(cell * kCellBytes + 1)];
+      const TerminalColour shownForeground = terminal.foreground(row, column);
+      const TerminalColour shownBackground = terminal.background(row, column);
       SCOPED_TRACE("cell " + std::to_string(cell));
-      ASSERT_TRUE(VTERM_COLOR_IS_RGB(&shown.fg));
-      ASSERT_TRUE(VTERM_COLOR_IS_RGB(&shown.bg));
+      ASSERT_EQ(shownForeground.kind, TerminalColour::Kind::kRgb);
+      ASSERT_EQ(shownBackground.kind, TerminalColour::Kind::kRgb);
       const PcColour& foreground = kPcPalette[attribute & 0x0F];
       const PcColour& background = kPcPalette[(attribute >> 4) & 0x07];
-      ASSERT_EQ(PcColour({shown.fg.rgb.red, shown.fg.rgb.green, shown.fg.rgb.blue}), foreground);
-      ASSERT_EQ(PcColour({shown.bg.rgb.red, shown.bg.rgb.green, shown.bg.rgb.blue}), background);
-      ASSERT_EQ(shown.attrs.bold, 0u) << "bright colours are colours, not bold";
+      ASSERT_EQ(PcColour({shownForeground.red, shownForeground.green, shownForeground.blue}), foreground);
+      ASSERT_EQ(PcColour({shownBackground.red, shownBackground.green, shownBackground.blue}), background);
+      ASSERT_FALSE(terminal.bold(row, column)) << "bright colours are colours, not bold";
     }
   }
   EXPECT_EQ(kPcPalette[6], (PcColour{0xAA, 0x55, 0x00})) << "brown, not dark yellow";
