@@ -38,6 +38,7 @@
 #include "bench/syscall_trace.h"
 #include "book/hint_book.h"
 #include "book/shipped_book.h"
+#include "support/command_run.h"
 #include "viewer/banner_art.h"
 
 namespace fs = std::filesystem;
@@ -630,8 +631,8 @@ int main(int argc, char** argv) {
     if (access(settings.floor.c_str(), X_OK) != 0) {
       throw std::runtime_error("the floor program " + settings.floor + " is not there (build it with the bench)");
     }
-    const fs::path folder = fs::temp_directory_path() / ("session_bench." + std::to_string(getpid()));
-    fs::create_directories(folder);
+    const ScratchFolder scratch("session_bench");
+    const fs::path& folder = scratch.path();
     const fs::path file = writeHintText(folder);
     // The floor program answers with the viewer's own updates, taken from a round of the viewer
     // alone, untimed, before the rest.
@@ -652,7 +653,6 @@ int main(int argc, char** argv) {
     std::tie(results.viewerCpu, results.lessCpu) = measureProcessorTime(settings, file);
     if (!settings.strace.empty()) std::fprintf(stderr, "the viewer under strace\n");
     results.syscalls = countViewerSyscalls(settings, folder);
-    fs::remove_all(folder);
     if (!settings.dumpFolder.empty()) dumpUpdates(viewerRuns.front(), settings.dumpFolder);
     results.viewer = figuresOf(viewerRuns);
     results.floor = figuresOf(floorRuns);

@@ -1,55 +1,24 @@
 // Runs the built book compiler on the sources in fixtures/: one broken source per kind of fault, and
 // one good source whose layout is checked item by item.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/command_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class BookCompilerTest : public ::testing::Test {
  protected:
   // The fixture's name is passed as given, from inside fixtures/, so that messages name it bare.
-  Outcome compile(const std::string& arguments) {
-    const std::string command = "cd '" + std::string(BOOK_FIXTURES) + "' && '" + BOOK_COMPILER + "' " + arguments +
-                                " >'" + (scratch_ / "out").string() + "' 2>'" + (scratch_ / "err").string() + "'";
-    const int raw = std::system(command.c_str());
-    Outcome run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = contents(scratch_ / "out");
-    run.err = contents(scratch_ / "err");
-    return run;
+  CommandOutcome compile(const std::string& arguments) const {
+    return scratch_.run("cd " + shellQuoted(BOOK_FIXTURES) + " && " + shellQuoted(BOOK_COMPILER) + " " + arguments);
   }
 
-  void SetUp() override {
-    scratch_ = fs::path(::testing::TempDir()) /
-               ("book_compiler_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(scratch_);
-  }
-  void TearDown() override { fs::remove_all(scratch_); }
-
-  fs::path scratch_;
+  const ScratchFolder scratch_{"book_compiler"};
 };
 
 TEST_F(BookCompilerTest, RefusesEachKindOfBrokenSourceNamingTheLineAndColumn) {
@@ -101,19 +70,19 @@ TEST_F(BookCompilerTest, RefusesEachKindOfBrokenSourceNamingTheLineAndColumn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
     std::ofstream(output) << "left from an earlier build";
-    const Outcome table = compile(std::string(c.source) + " '" + output.string() + "'");
+    const CommandOutcome table = compile(std::string(c.source) + " '" + output.string() + "'");
     EXPECT_EQ(table.status, 1);
     EXPECT_EQ(table.err, c.messages);
     EXPECT_FALSE(fs::exists(output)) << "a refused source leaves no table behind";
 
-    const Outcome list = compile(std::string("--list ") + c.source);
+    const CommandOutcome list = compile(std::string("--list ") + c.source);
     EXPECT_EQ(list.status, 1);
     EXPECT_EQ(list.out, "");
   }
 }
 
 TEST_F(BookCompilerTest, ListsTheItemsOfAGoodSourceLaidOut) {
-  const Outcome run = compile("--list good.txt");
+  const CommandOutcome run = compile("--list good.txt");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
@@ -139,9 +108,9 @@ TEST_F(BookCompilerTest, ListsTheItemsOfAGoodSourceLaidOut) {
 
 TEST_F(BookCompilerTest, WritesTheTableWithEscapedLiterals) {
   const fs::path output = scratch_ / "book.cpp";
-  const Outcome run = compile("good.txt '" + output.string() + "'");
+  const CommandOutcome run = compile("good.txt '" + output.string() + "'");
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string table = contents(output);
+  const std::string table = ScratchFolder::contents(output);
   EXPECT_NE(table.find("constexpr std::array<HintItem, 18> kItems{"), std::string::npos) << table;
   EXPECT_NE(table.find("HintItem{\"Why won't the \\\"old\\\" door open\\?\"},"), std::string::npos) << table;
   EXPECT_NE(table.find("HintItem{\"What does the sign \\?\\?/ mean \\\\ say\\?\"},"), std::string::npos) << table;
@@ -150,20 +119,21 @@ TEST_F(BookCompilerTest, WritesTheTableWithEscapedLiterals) {
 }
 
 TEST_F(BookCompilerTest, KeepsCodePage437LettersAsTheirBytesAndReadsATabAsABlank) {
-  const Outcome letters = compile("--list cp437_letters.txt");
+  const CommandOutcome letters = compile("--list cp437_letters.txt");
   EXPECT_EQ(letters.status, 0) << letters.err;
   EXPECT_EQ(letters.out, "Test Book\n-First\nWhere is the caf\x82?\n*\nRound the corner.\n/\n$$$\n");
   const fs::path output = scratch_ / "book.cpp";
   ASSERT_EQ(compile("cp437_letters.txt '" + output.string() + "'").status, 0);
-  EXPECT_NE(contents(output).find("HintItem{\"Where is the caf\\202\\?\"},"), std::string::npos) << contents(output);
+  const std::string table = ScratchFolder::contents(output);
+  EXPECT_NE(table.find("HintItem{\"Where is the caf\\202\\?\"},"), std::string::npos) << table;
 
-  const Outcome tab = compile("--list tab_as_blank.txt");
+  const CommandOutcome tab = compile("--list tab_as_blank.txt");
   EXPECT_EQ(tab.status, 0) << tab.err;
   EXPECT_EQ(tab.out, "Test Book\n-First\nWhere?\n*\nUnder the mat.\n/\n$$$\n");
 }
 
 TEST_F(BookCompilerTest, CountsItemsPerChapter) {
-  const Outcome run = compile("--stats good.txt");
+  const CommandOutcome run = compile("--stats good.txt");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "title: Embers over Velmard (19 characters)\n"
@@ -174,7 +144,7 @@ TEST_F(BookCompilerTest, CountsItemsPerChapter) {
 }
 
 TEST_F(BookCompilerTest, RefusesAnUnreadableSourceAndBadArguments) {
-  const Outcome missing = compile("--list no_such_file.txt");
+  const CommandOutcome missing = compile("--list no_such_file.txt");
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "no_such_file.txt: cannot be read\n");
   EXPECT_EQ(compile("--list").status, 2);

@@ -287,7 +287,7 @@ TEST(HostilePictures, HundredMegabyteFileIsReadOnlyAsFarAsItsHeaderAsks) {
   passTitle(terminal);
   ASSERT_TRUE(terminal.waitForText(1, "abcdefghij")) << terminal.screenText();
   ASSERT_TRUE(terminal.waitForInputWait());
-  expectCells(terminal, picture, kScreenRows * kScreenColumns, true);
+  expectCells(terminal, picture, kScreenCells, true);
   const long long read = bytesRead(terminal.pid());
   EXPECT_GT(read, 4000);
   EXPECT_LT(read, 4'000'000) << "bytes read by the viewer so far";
@@ -315,7 +315,7 @@ TEST(HostilePictures, ControlBytesInCellsShowAsGlyphsAndNeverActOnTheTerminal) {
       return terminal.cell(25, 80) == (c.utf8 ? cp437Glyph(last) : glyphWithoutUtf8(last));
     })) << terminal.screenText();
     ASSERT_TRUE(terminal.waitForInputWait());
-    expectCells(terminal, picture, kScreenRows * kScreenColumns, c.utf8);
+    expectCells(terminal, picture, kScreenCells, c.utf8);
     EXPECT_EQ(terminal.bells(), 0) << "a cell of 07h rang the bell";
     const std::string shown = terminal.output().substr(before);
     EXPECT_EQ(shown.find('\0'), std::string::npos);

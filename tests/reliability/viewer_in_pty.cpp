@@ -11,25 +11,9 @@
 
 namespace fs = std::filesystem;
 
-PictureFolder::PictureFolder() {
-  std::string pattern = (fs::temp_directory_path() / "reliability_XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-  path_ = pattern;
+PictureFolder::PictureFolder() : ScratchFolder("reliability") {
   write(kFirstPicture, shippedPicture(kFirstPicture));
   write(kSecondPicture, shippedPicture(kSecondPicture));
-}
-
-PictureFolder::~PictureFolder() {
-  std::error_code ignored;
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(path_, ignored);
-}
-
-void PictureFolder::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-  std::error_code ignored;
-  fs::remove_all(path_ / name, ignored);
-  std::ofstream(path_ / name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 namespace {
@@ -41,10 +25,10 @@ constexpr fs::perms kOpen = fs::perms::owner_all | fs::perms::group_read | fs::p
 }  // namespace
 
 std::string PictureFolder::openToEveryone() const {
-  fs::copy_file(HINTVIEW_PROGRAM, path_ / kProgramCopy, fs::copy_options::overwrite_existing);
-  fs::permissions(path_ / kProgramCopy, kOpen);
-  fs::permissions(path_, kOpen);
-  for (fs::path folder = path_.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+  fs::copy_file(HINTVIEW_PROGRAM, path() / kProgramCopy, fs::copy_options::overwrite_existing);
+  fs::permissions(path() / kProgramCopy, kOpen);
+  fs::permissions(path(), kOpen);
+  for (fs::path folder = path().parent_path(); !folder.empty(); folder = folder.parent_path()) {
     if ((fs::status(folder).permissions() & fs::perms::others_exec) == fs::perms::none) {
       return "other users cannot enter " + folder.string() + "; set TMPDIR to a folder they can reach";
     }

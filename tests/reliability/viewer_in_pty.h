@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/command_run.h"
 #include "support/process_probe.h"
 #include "support/pty_expectations.h"
 #include "support/pty_terminal.h"
@@ -25,23 +26,14 @@ inline constexpr const char* kTitleReady = "Quorvel Service for ";
 inline constexpr const char* kMenuPrompt = "Please enter selection: ";
 inline constexpr const char* kBrowserPrompt = "Your selection: ";
 
-class PictureFolder {
+class PictureFolder : public ScratchFolder {
  public:
   PictureFolder();
-  ~PictureFolder();
-  PictureFolder(const PictureFolder&) = delete;
-  PictureFolder& operator=(const PictureFolder&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-  void write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
   // The folder and its files become readable by every user, with a copy of the program in it, for a
   // viewer run as another user: that user may have no way into the checkout or the build. Gives a
   // sentence saying why not when the user cannot reach the folder, else an empty one.
   std::string openToEveryone() const;
-
- private:
-  std::filesystem::path path_;
 };
 
 std::vector<std::uint8_t> shippedPicture(const std::string& name);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "screen/terminal/posix_files.h"
+#include "support/command_run.h"
 
 namespace {
 
@@ -30,27 +31,12 @@ void neverInterrupted() { throw std::logic_error("a regular file's read was cut 
 
 class PosixFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "posix-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(dir_ / "locked.bsv", fs::perms::owner_all, ignored);
-    fs::remove_all(dir_, ignored);
-  }
-
-  std::string write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path(name);
-  }
+  std::string write(const std::string& name, const Bytes& bytes) const { return dir_.write(name, bytes); }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
   FileRead read(const std::string& name) { return readPosixFile(name, buffer_, neverInterrupted); }
 
-  fs::path dir_;
+  const ScratchFolder dir_{"posix_files"};
   std::array<std::uint8_t, 8192> buffer_{};
 };
 
@@ -111,7 +97,7 @@ TEST_F(PosixFilesTest, AFileWithoutReadPermissionIsDenied) {
   // the folder open to it so that only the file's own permissions stand in the way.
   const passwd* user = getpwnam("nobody");
   if (user == nullptr) GTEST_SKIP() << "run as root, and this machine has no user nobody to read the file as";
-  fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_exec);
+  fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::others_exec);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -146,7 +132,7 @@ TEST_F(PosixFilesTest, NoDescriptorLeftIsTooManyOpen) {
 TEST_F(PosixFilesTest, ABareNameIsLookedForInTheCurrentFolderAsGiven) {
   write("here.bsv", {'H'});
   const fs::path previous = fs::current_path();
-  fs::current_path(dir_);
+  fs::current_path(dir_.path());
   const FileRead here = read("here.bsv");
   const FileRead otherCase = read("HERE.BSV");
   fs::current_path(previous);

@@ -16,6 +16,7 @@
 
 #include "screen/cp437.h"
 #include "screen/screen_image.h"
+#include "support/command_run.h"
 #include "support/failure_report.h"
 #include "support/process_probe.h"
 #include "support/pty_expectations.h"
@@ -37,24 +38,6 @@ PtyOptions probe(std::vector<std::string> arguments,
   return options;
 }
 
-// A screen-image file in a folder of its own, removed with the fixture.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "terminal_e2e_XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    const auto file = path_ / name;
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return file.string();
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Every character byte 00h-FFh, each on every foreground, with backgrounds and blink in turn.
 ScreenMemory allBytesPicture() {
@@ -68,7 +51,7 @@ ScreenMemory allBytesPicture() {
 }
 
 TEST(TerminalEndToEnd, PictureOfEveryByteAndAttributeDecodedCellByCell) {
-  TempFolder folder;
+  const ScratchFolder folder("terminal_e2e");
   const ScreenMemory picture = allBytesPicture();
   const std::string file = folder.write("all.bsv", makeScreenImage(picture));
   PtyTerminal terminal(probe({"picture", file}));
@@ -95,7 +78,7 @@ TEST(TerminalEndToEnd, PictureOfEveryByteAndAttributeDecodedCellByCell) {
 }
 
 TEST(TerminalEndToEnd, EightColoursAndNoUtf8) {
-  TempFolder folder;
+  const ScratchFolder folder("terminal_e2e");
   ScreenMemory picture{};
   const std::uint8_t cells[][2] = {{0xB1, 0x0E}, {0x01, 0x06}, {'A', 0x1F}, {0xC9, 0x47}};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -210,7 +193,7 @@ TEST(TerminalEndToEnd, CursorShowsOnlyAtThePrompt) {
 }
 
 TEST(TerminalEndToEnd, BreakKeyEndsWithoutAReport) {
-  TempFolder folder;
+  const ScratchFolder folder("terminal_e2e");
   const std::string file = folder.write("pic.bsv", makeScreenImage(allBytesPicture()));
   struct Case {
     const char* name;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "screen/terminal/terminfo.h"
+#include "support/command_run.h"
 
 namespace fs = std::filesystem;
 
@@ -52,24 +53,21 @@ TEST(TerminfoReader, SystemDescriptionsReadAsTheLibraryReadsThem) {
 }
 
 TEST(TerminfoReader, OwnDescriptionWithWideNumbersAndCancelledKeys) {
-  const fs::path folder = fs::temp_directory_path() / ("terminfo_reader_test." + std::to_string(getpid()));
-  fs::create_directories(folder);
-  std::ofstream(folder / "hvtest.src") << "hvtest|a description of the test's own,\n"
-                                          "\tam, xenl, bce,\n"
-                                          "\tcolors#16777216, cols#100, lines#40, pairs#65536,\n"
-                                          "\tcup=\\E[%i%p1%d;%p2%dH, el=\\E[K, clear=\\E[H\\E[2J$<50>,\n"
-                                          "\tkf1@, kf2@, use=xterm-256color,\n";
-  const std::string compile = "tic -o '" + folder.string() + "' '" + (folder / "hvtest.src").string() + "' 2>/dev/null";
-  if (std::system(compile.c_str()) != 0) {
-    fs::remove_all(folder);
+  const ScratchFolder folder("terminfo_reader");
+  folder.writeText("hvtest.src",
+               "hvtest|a description of the test's own,\n"
+               "\tam, xenl, bce,\n"
+               "\tcolors#16777216, cols#100, lines#40, pairs#65536,\n"
+               "\tcup=\\E[%i%p1%d;%p2%dH, el=\\E[K, clear=\\E[H\\E[2J$<50>,\n"
+               "\tkf1@, kf2@, use=xterm-256color,\n");
+  if (folder.run("tic -o . hvtest.src").status != 0) {
     GTEST_SKIP() << "tic, which compiles the description, is not installed";
   }
-  setenv("TERMINFO", folder.c_str(), 1);
+  setenv("TERMINFO", folder.path().c_str(), 1);
   expectSameAsLibrary("hvtest");
   EXPECT_EQ(terminfo::number("colors"), 16777216);
   EXPECT_EQ(terminfo::text("kf1"), "");
   unsetenv("TERMINFO");
-  fs::remove_all(folder);
 }
 
 }  // namespace

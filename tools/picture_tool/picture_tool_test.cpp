@@ -16,6 +16,7 @@
 #include "picture_source.h"
 #include "screen/screen_image.h"
 #include "screen_image_view.h"
+#include "support/command_run.h"
 
 namespace {
 
@@ -281,48 +282,21 @@ TEST(ScreenImageView, AnsiPreviewShowsGlyphsNeverRawControlsInPcColours) {
 }
 
 // The tool itself, run as the build runs it.
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 class PictureToolRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("picture_tool_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  CommandOutcome run(const std::string& command) const { return dir_.run(command); }
+  CommandOutcome tool(const std::string& args) const { return run(shellQuoted(PICTURE_TOOL) + " " + args); }
+  void write(const std::string& name, const std::string& bytes) const { dir_.writeText(name, bytes); }
+  static std::string slurp(const fs::path& path) { return ScratchFolder::contents(path); }
 
-  static std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  Outcome run(const std::string& command) {
-    const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-    const std::string line = "cd '" + dir_.string() + "' && " + command + " >'" + out.string() + "' 2>'" +
-                             err.string() + "'";
-    const int status = std::system(line.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
-  }
-
-  Outcome tool(const std::string& args) { return run(std::string("'") + PICTURE_TOOL + "' " + args); }
-
-  void write(const std::string& name, const std::string& bytes) { std::ofstream(dir_ / name, std::ios::binary) << bytes; }
-
-  fs::path dir_;
+  const ScratchFolder dir_{"picture_tool"};
 };
 
 TEST_F(PictureToolRun, ShippedPicturesBuildIntoWholeScreenImages) {
   for (const char* name : {"brisel", "velmard"}) {
     SCOPED_TRACE(name);
     const std::string source = std::string(PICTURES_SOURCE_DIR) + "/" + name + ".pic";
-    const Outcome built = tool("build '" + source + "' " + name + ".bsv");
+    const CommandOutcome built = tool("build '" + source + "' " + name + ".bsv");
     ASSERT_EQ(built.status, 0) << built.err;
     const std::string image = slurp(dir_ / (std::string(name) + ".bsv"));
     ASSERT_EQ(image.size(), 4008u);
@@ -331,7 +305,7 @@ TEST_F(PictureToolRun, ShippedPicturesBuildIntoWholeScreenImages) {
     const std::vector<std::uint8_t> bytes(image.begin(), image.end());
     EXPECT_TRUE(viewScreenImage(bytes).wholeScreen);
     // What the build made must be what the source says, and show must give the source's layers back.
-    const Outcome shown = tool(std::string("show ") + name + ".bsv");
+    const CommandOutcome shown = tool(std::string("show ") + name + ".bsv");
     ASSERT_EQ(shown.status, 0) << shown.err;
     write("again.pic", shown.out);
     ASSERT_EQ(tool("build again.pic again.bsv").status, 0);
@@ -344,7 +318,7 @@ TEST_F(PictureToolRun, FaultySourceIsReportedByPlaceAndLeavesNoImage) {
   row(source, "text", 3).insert(1, "abc");
   write("brisel.pic", joined(source));
   write("brisel.bsv", "an image from an earlier build");
-  const Outcome built = tool("build brisel.pic brisel.bsv");
+  const CommandOutcome built = tool("build brisel.pic brisel.bsv");
   EXPECT_EQ(built.status, 1);
   EXPECT_EQ(built.err, "brisel.pic:" + std::to_string(rowLine(source, "text", 3)) + ": row of 83 cells (80 expected)\n");
   EXPECT_FALSE(fs::exists(dir_ / "brisel.bsv"));
@@ -357,7 +331,7 @@ TEST_F(PictureToolRun, ShowSaysWhenAFileIsNoScreenImage) {
   for (const char* name : {"short.bsv", "text.bsv"}) {
     for (const char* option : {"", "--ansi "}) {
       SCOPED_TRACE(std::string(option) + name);
-      const Outcome shown = tool(std::string("show ") + option + name);
+      const CommandOutcome shown = tool(std::string("show ") + option + name);
       EXPECT_EQ(shown.status, 1);
       EXPECT_EQ(shown.out, "");
       EXPECT_TRUE(shown.err.starts_with(std::string(name) + ": no screen image: ")) << shown.err;
@@ -368,7 +342,7 @@ TEST_F(PictureToolRun, ShowSaysWhenAFileIsNoScreenImage) {
 TEST_F(PictureToolRun, ShowOfAPartialImageBuildsBackIntoTheScreenTheViewerWouldShow) {
   const std::vector<std::uint8_t> file = imageFile(161, 400, {'A', 'B', 'C'}, {});
   write("part.bsv", std::string(file.begin(), file.end()));
-  const Outcome shown = tool("show part.bsv");
+  const CommandOutcome shown = tool("show part.bsv");
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_NE(shown.out.find("# truncated: 3 of its 400 data bytes present"), std::string::npos) << shown.out;
   const picture_source::Picture read = readPicture(shown.out);
@@ -379,7 +353,7 @@ TEST_F(PictureToolRun, ShowOfAPartialImageBuildsBackIntoTheScreenTheViewerWouldS
 // The launcher as installed: from anywhere, through a link, it runs the program among the pictures.
 TEST_F(PictureToolRun, InstalledLauncherStartsTheProgramInThePictureFolder) {
   const fs::path prefix = dir_ / "moved prefix";
-  const Outcome installed = run(std::string("'") + CMAKE_COMMAND + "' --install '" + BUILD_DIR + "' --prefix '" +
+  const CommandOutcome installed = run(std::string("'") + CMAKE_COMMAND + "' --install '" + BUILD_DIR + "' --prefix '" +
                             prefix.string() + "' --component pictures");
   ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
   EXPECT_TRUE(fs::exists(prefix / "share/hintview/brisel.bsv"));
@@ -393,7 +367,7 @@ TEST_F(PictureToolRun, InstalledLauncherStartsTheProgramInThePictureFolder) {
   fs::create_directories(dir_ / "elsewhere");
   fs::create_symlink(prefix / "bin/hintview", dir_ / "elsewhere/hv");
 
-  const Outcome started = run("cd elsewhere && ./hv 'two words' x");
+  const CommandOutcome started = run("cd elsewhere && ./hv 'two words' x");
   ASSERT_EQ(started.status, 0) << started.err;
   EXPECT_EQ(started.out, fs::canonical(prefix / "share/hintview").string() + "\n[two words]\n[x]\n");
 }
