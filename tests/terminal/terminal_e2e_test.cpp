@@ -21,6 +21,7 @@
 #include "support/process_probe.h"
 #include "support/pty_expectations.h"
 #include "support/pty_terminal.h"
+#include "support/test_screens.h"
 
 namespace {
 
@@ -38,21 +39,9 @@ PtyOptions probe(std::vector<std::string> arguments,
   return options;
 }
 
-
-// Every character byte 00h-FFh, each on every foreground, with backgrounds and blink in turn.
-ScreenMemory allBytesPicture() {
-  ScreenMemory memory{};
-  for (int cell = 0; cell < kScreenCells; ++cell) {
-    memory[static_cast<std::size_t>(cell * kCellBytes)] = static_cast<std::uint8_t>(cell % 256);
-    memory[static_cast<std::size_t>(cell * kCellBytes + 1)] =
-        static_cast<std::uint8_t>((cell % 16) | ((cell / 16) % 16) << 4);
-  }
-  return memory;
-}
-
 TEST(TerminalEndToEnd, PictureOfEveryByteAndAttributeDecodedCellByCell) {
   const ScratchFolder folder("terminal_e2e");
-  const ScreenMemory picture = allBytesPicture();
+  const ScreenMemory picture = everyByteScreen();
   const std::string file = folder.write("all.bsv", makeScreenImage(picture));
   PtyTerminal terminal(probe({"picture", file}));
   ASSERT_TRUE(terminal.waitUntil([&] { return terminal.cell(25, 80) == cp437Glyph(picture[3998]); }));
@@ -194,7 +183,7 @@ TEST(TerminalEndToEnd, CursorShowsOnlyAtThePrompt) {
 
 TEST(TerminalEndToEnd, BreakKeyEndsWithoutAReport) {
   const ScratchFolder folder("terminal_e2e");
-  const std::string file = folder.write("pic.bsv", makeScreenImage(allBytesPicture()));
+  const std::string file = folder.write("pic.bsv", makeScreenImage(everyByteScreen()));
   struct Case {
     const char* name;
     std::vector<std::string> arguments;

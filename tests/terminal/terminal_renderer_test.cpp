@@ -11,6 +11,7 @@
 #include "screen/terminal/first_contact.h"
 #include "support/alternate_glyphs.h"
 #include "support/emulated_terminal.h"
+#include "support/test_screens.h"
 #include "support/xterm_capabilities.h"
 
 namespace {
@@ -23,7 +24,6 @@ TerminalCapabilities eightColourCapabilities() {
   caps.colours = 8;
   return caps;
 }
-
 
 // The PC colour of a terminal colour, for colours set by index or as one of the PC palette's own.
 int pcColourOf(const TerminalColour& colour) {
@@ -78,21 +78,11 @@ std::size_t occurrences(const std::string& haystack, const std::string& needle) 
   return count;
 }
 
-// Every character byte with every attribute byte, in turn.
-ScreenMemory everyByteAndAttribute() {
-  ScreenMemory memory{};
-  for (int cell = 0; cell < kScreenCells; ++cell) {
-    memory[static_cast<std::size_t>(cell * kCellBytes)] = static_cast<std::uint8_t>(cell % 256);
-    memory[static_cast<std::size_t>(cell * kCellBytes + 1)] = static_cast<std::uint8_t>((cell * 7) % 256);
-  }
-  return memory;
-}
-
 TEST(TerminalRenderer, FirstUpdateClearsAndDrawsEveryCellWithItsGlyphAndColours) {
   TerminalRenderer renderer(xtermCapabilities(), true);
   EmulatedTerminal terminal;
   terminal.write("left over from the shell");
-  const ScreenMemory memory = everyByteAndAttribute();
+  const ScreenMemory memory = everyByteScreen();
   const std::string bytes = renderer.render(updateOf(memory));
   EXPECT_EQ(bytes.rfind("\x1b(B\x1b[m\x1b[H\x1b[2J", 0), 0u) << "starts by clearing the terminal";
   terminal.write(bytes);
@@ -274,7 +264,7 @@ TEST(TerminalRenderer, BellComesAfterTheCells) {
 
 TEST(TerminalRenderer, AsciiStandInsWithoutUtf8) {
   TerminalRenderer renderer(xtermCapabilities(), false);
-  const std::string bytes = renderer.render(updateOf(everyByteAndAttribute()));
+  const std::string bytes = renderer.render(updateOf(everyByteScreen()));
   EXPECT_TRUE(std::none_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }));
   EmulatedTerminal terminal;
   terminal.write(bytes);
@@ -455,7 +445,7 @@ TEST(TerminalRenderer, ErasesAndShortMovesShowTheSameScreensForFewerBytes) {
     put(memory, 5, 16, std::string(65, ' '), 0x8C);
     put(memory, 6, 10, std::string(71, ' '), 0x0F);  // bright: bold on eight colours, which no erase gives
     show(0);
-    memory = everyByteAndAttribute();
+    memory = everyByteScreen();
     show(0);
     memory = filled(' ', 0x4F);
     show(0);
@@ -664,7 +654,7 @@ TEST(TerminalRenderer, Latin1LocalesGetTheLettersCodePage437Shares) {
   }
   for (const TextEncoding encoding : {TextEncoding::kLatin1, TextEncoding::kLatin9}) {
     TerminalRenderer renderer(xtermCapabilities(), encoding);
-    const std::string bytes = renderer.render(updateOf(everyByteAndAttribute()));
+    const std::string bytes = renderer.render(updateOf(everyByteScreen()));
     EXPECT_TRUE(std::none_of(bytes.begin(), bytes.end(), [](char b) {
       return static_cast<unsigned char>(b) >= 0x80 && static_cast<unsigned char>(b) < 0xA0;
     })) << "an eight-bit control byte";
@@ -687,7 +677,7 @@ TEST(TerminalRenderer, TrueColourDrawsThePcPaletteExactly) {
     caps.trueColour = true;
     TerminalRenderer renderer(caps, true);
     EmulatedTerminal terminal;
-    const ScreenMemory memory = everyByteAndAttribute();
+    const ScreenMemory memory = everyByteScreen();
     terminal.write(renderer.render(updateOf(memory)));
     for (int cell = 0; cell < kScreenCells; cell += 7) {
       const int row = cell / kScreenColumns + 1, column = cell % kScreenColumns + 1;

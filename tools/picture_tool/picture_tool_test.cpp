@@ -17,6 +17,7 @@
 #include "screen/screen_image.h"
 #include "screen_image_view.h"
 #include "support/command_run.h"
+#include "support/test_screens.h"
 
 namespace {
 
@@ -26,16 +27,6 @@ using picture_source::writePicture;
 using picture_view::viewScreenImage;
 
 std::size_t cellAt(int row, int column) { return cellOffset(row - 1, column - 1); }
-
-// Every character byte and every attribute byte, each attribute under several characters.
-ScreenMemory everyByteScreen() {
-  ScreenMemory cells{};
-  for (int cell = 0; cell < kScreenCells; ++cell) {
-    cells[static_cast<std::size_t>(cell) * kCellBytes] = static_cast<std::uint8_t>(cell);
-    cells[static_cast<std::size_t>(cell) * kCellBytes + 1] = static_cast<std::uint8_t>(cell * 37 + cell / 256);
-  }
-  return cells;
-}
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
