@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr std::size_t kBottomRowStart = 24 * 160;
+constexpr std::size_t kBottomRowStart = cellOffset(kScreenRows - 1, 0);
 
 void check(bool condition, const char* what) {
   if (condition) return;
