@@ -75,8 +75,14 @@ bool hasPendingSignals(pid_t pid) {
 
 long residentKib(pid_t pid) { return static_cast<long>(fieldAfter(procFile(pid, "status"), "VmRSS:")); }
 
+long peakResidentKib(pid_t pid) { return static_cast<long>(fieldAfter(procFile(pid, "status"), "VmHWM:")); }
+
 long long voluntarySwitches(pid_t pid) {
   return fieldAfter(procFile(pid, "status"), "\nvoluntary_ctxt_switches:");
+}
+
+long long involuntarySwitches(pid_t pid) {
+  return fieldAfter(procFile(pid, "status"), "\nnonvoluntary_ctxt_switches:");
 }
 
 long long bytesRead(pid_t pid) { return fieldAfter(procFile(pid, "io"), "rchar:"); }

@@ -19,8 +19,12 @@ bool hasPendingSignals(pid_t pid);
 
 // Resident memory in KiB (/proc/<pid>/status); -1 when unknown.
 long residentKib(pid_t pid);
+// Peak resident memory in KiB (VmHWM); -1 when unknown.
+long peakResidentKib(pid_t pid);
 // Times the process gave up the processor of its own accord, that is, went to sleep and was woken.
 long long voluntarySwitches(pid_t pid);
+// Times the kernel took the processor from it.
+long long involuntarySwitches(pid_t pid);
 // Bytes read so far and write calls made so far, as the kernel counts them (/proc/<pid>/io).
 long long bytesRead(pid_t pid);
 long long writeCalls(pid_t pid);
