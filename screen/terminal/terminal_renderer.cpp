@@ -139,7 +139,8 @@ void TerminalRenderer::renderInto(std::string& out, const ScreenUpdate& update, 
     forgetCursor();
     cleared_ = true;
   }
-  const bool rowsKnown = std::all_of(rowKnown_.begin(), rowKnown_.begin() + kScrollWindowRows, [](bool known) { return known; });
+  const bool rowsKnown =
+      std::all_of(rowKnown_.begin(), rowKnown_.begin() + kScrollWindowRows, [](bool known) { return known; });
   const bool canScroll =
       !caps_.changeScrollRegion.empty() && (!caps_.scrollForward.empty() || !caps_.scrollForwardMany.empty());
   if (update.scrolledLines >= 1 && update.scrolledLines < kScrollWindowRows && rowsKnown && canScroll) {
@@ -153,10 +154,9 @@ void TerminalRenderer::renderInto(std::string& out, const ScreenUpdate& update, 
 // Moves rows 1 to 24 up by `lines` within a scroll region, as the emulated screen did; the lines
 // scrolled in hold whatever the terminal fills them with, so they count as unknown.
 void TerminalRenderer::scroll(int lines, std::string& out) {
-  constexpr int kWindowRows = kScrollWindowRows;
-  prepared_.changeScrollRegion.appendTo(out, 0, kWindowRows - 1);
+  prepared_.changeScrollRegion.appendTo(out, 0, kScrollWindowRows - 1);
   forgetCursor();  // setting the region homes the cursor on many terminals
-  moveTo(kWindowRows - 1, 0, out);
+  moveTo(kScrollWindowRows - 1, 0, out);
   if (lines > 1 && !caps_.scrollForwardMany.empty()) {
     prepared_.scrollForwardMany.appendTo(out, lines);
   } else {
@@ -165,9 +165,9 @@ void TerminalRenderer::scroll(int lines, std::string& out) {
   resetScrollRegion(out);
   forgetCursor();
   const auto rowStart = [](int row) { return static_cast<std::ptrdiff_t>(cellOffset(row, 0)); };
-  std::copy(shadow_.begin() + rowStart(lines), shadow_.begin() + rowStart(kWindowRows), shadow_.begin());
-  std::copy(rowKnown_.begin() + lines, rowKnown_.begin() + kWindowRows, rowKnown_.begin());
-  std::fill(rowKnown_.begin() + (kWindowRows - lines), rowKnown_.begin() + kWindowRows, false);
+  std::copy(shadow_.begin() + rowStart(lines), shadow_.begin() + rowStart(kScrollWindowRows), shadow_.begin());
+  std::copy(rowKnown_.begin() + lines, rowKnown_.begin() + kScrollWindowRows, rowKnown_.begin());
+  std::fill(rowKnown_.begin() + (kScrollWindowRows - lines), rowKnown_.begin() + kScrollWindowRows, false);
 }
 
 void TerminalRenderer::resetScrollRegion(std::string& out) const {

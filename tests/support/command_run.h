@@ -35,7 +35,8 @@ inline std::string shellQuoted(std::string_view text) {
 class ScratchFolder {
  public:
   explicit ScratchFolder(std::string_view label = "test") {
-    std::string pattern = (std::filesystem::temp_directory_path() / ("hintview_" + std::string(label) + "_XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / ("hintview_" + std::string(label) + "_XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder could be made");
     path_ = pattern;
   }

@@ -534,7 +534,8 @@ TEST(TerminalRenderer, WithoutUtf8BoxesShadesAndBlocksComeThroughTheAlternateCha
         SCOPED_TRACE("row " + std::to_string(row + 1) + " column " + std::to_string(column + 1));
         const char32_t shown = terminal.cell(row + 1, static_cast<int>(column) + 1);
         EXPECT_EQ(shown, rows[row][column]);
-        EXPECT_EQ(shown, glyphWithoutUtf8(memory[cellOffset(row, static_cast<int>(column))], c.caps.alternateCharacters));
+        EXPECT_EQ(shown,
+                  glyphWithoutUtf8(memory[cellOffset(row, static_cast<int>(column))], c.caps.alternateCharacters));
       }
     }
     // What comes after the program is written in the normal set.
