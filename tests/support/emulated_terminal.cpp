@@ -2,6 +2,8 @@
 
 #include <vterm.h>
 
+#include <algorithm>
+
 #include "screen/pc_palette.h"
 
 namespace {
@@ -71,6 +73,13 @@ TerminalColour indexedColour(int index) {
 std::optional<int> pcColour(const TerminalColour& colour) {
   if (colour.kind != TerminalColour::Kind::kIndexed || colour.index > 15) return std::nullopt;
   return pcColourOfAnsi(colour.index) + (colour.index & 8);
+}
+
+std::optional<int> pcColourExact(const TerminalColour& colour) {
+  if (colour.kind != TerminalColour::Kind::kRgb) return std::nullopt;
+  const auto found = std::find(kPcPalette.begin(), kPcPalette.end(), PcColour{colour.red, colour.green, colour.blue});
+  if (found == kPcPalette.end()) return std::nullopt;
+  return static_cast<int>(found - kPcPalette.begin());
 }
 
 EmulatedTerminal::EmulatedTerminal(int rows, int columns)

@@ -29,6 +29,9 @@ TerminalColour indexedColour(int index);
 // The PC palette number (0 black, 1 blue, ..., 6 brown, ..., 14 yellow, 15 white) of a terminal's
 // colour 0 to 15; none for default, RGB and higher colours.
 std::optional<int> pcColour(const TerminalColour& colour);
+// The PC palette number of an RGB colour that is one of the palette's own (pc_palette.h); none for
+// any other colour.
+std::optional<int> pcColourExact(const TerminalColour& colour);
 
 class EmulatedTerminal {
  public:

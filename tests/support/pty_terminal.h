@@ -67,6 +67,8 @@ class PtyTerminal : private EmulatedTerminal {
   using EmulatedTerminal::rows;
   using EmulatedTerminal::rowText;
   using EmulatedTerminal::screenText;
+  // The whole of it, for what takes any emulated terminal (screen_expectations.h).
+  const EmulatedTerminal& screen() const { return *this; }
 
   // --- Talking to the program ---
   // Types `bytes`, reading the program's output meanwhile; gives up when the terminal takes nothing

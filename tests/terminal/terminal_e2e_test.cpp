@@ -21,6 +21,7 @@
 #include "support/process_probe.h"
 #include "support/pty_expectations.h"
 #include "support/pty_terminal.h"
+#include "support/screen_expectations.h"
 #include "support/test_screens.h"
 
 namespace {
@@ -46,17 +47,7 @@ TEST(TerminalEndToEnd, PictureOfEveryByteAndAttributeDecodedCellByCell) {
   PtyTerminal terminal(probe({"picture", file}));
   ASSERT_TRUE(terminal.waitUntil([&] { return terminal.cell(25, 80) == cp437Glyph(picture[3998]); }));
   ASSERT_TRUE(terminal.waitForInputWait());
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const std::size_t at = cellOffset(row - 1, column - 1);
-      const std::uint8_t attribute = picture[at + 1];
-      SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
-      ASSERT_EQ(terminal.cell(row, column), cp437Glyph(picture[at]));
-      ASSERT_EQ(terminal.pcForeground(row, column), attribute & 0x0F);
-      ASSERT_EQ(terminal.pcBackground(row, column), (attribute >> 4) & 0x07);
-      ASSERT_EQ(terminal.blink(row, column), (attribute & 0x80) != 0);
-    }
-  }
+  expectShowsScreen(terminal.screen(), picture);
   EXPECT_EQ(terminal.bells(), 0) << "the cell holding 07h rang the bell";
   EXPECT_FALSE(terminal.cursorVisible());
   terminal.send("x");

@@ -11,6 +11,7 @@
 #include "screen/terminal/first_contact.h"
 #include "support/alternate_glyphs.h"
 #include "support/emulated_terminal.h"
+#include "support/screen_expectations.h"
 #include "support/test_screens.h"
 #include "support/xterm_capabilities.h"
 
@@ -27,12 +28,7 @@ TerminalCapabilities eightColourCapabilities() {
 
 // The PC colour of a terminal colour, for colours set by index or as one of the PC palette's own.
 int pcColourOf(const TerminalColour& colour) {
-  if (colour.kind == TerminalColour::Kind::kRgb) {
-    const PcColour rgb{colour.red, colour.green, colour.blue};
-    const auto found = std::find(kPcPalette.begin(), kPcPalette.end(), rgb);
-    return found == kPcPalette.end() ? -1 : static_cast<int>(found - kPcPalette.begin());
-  }
-  return pcColour(colour).value_or(-1);
+  return pcColour(colour).value_or(pcColourExact(colour).value_or(-1));
 }
 
 ScreenMemory filled(std::uint8_t character, std::uint8_t attribute) {
@@ -57,21 +53,6 @@ ScreenUpdate updateOf(const ScreenMemory& memory, int scrolled = 0, bool cursorV
   return ScreenUpdate{memory, row, column, cursorVisible, scrolled};
 }
 
-// Every cell of the emulator against the memory: glyph, colours, blink.
-void expectShows(const EmulatedTerminal& terminal, const ScreenMemory& memory) {
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const std::size_t at = cellOffset(row - 1, column - 1);
-      const std::uint8_t attribute = memory[at + 1];
-      SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
-      ASSERT_EQ(terminal.cell(row, column), cp437Glyph(memory[at]));
-      ASSERT_EQ(pcColourOf(terminal.foreground(row, column)), attribute & 0x0F);
-      ASSERT_EQ(pcColourOf(terminal.background(row, column)), (attribute >> 4) & 0x07);
-      ASSERT_EQ(terminal.blink(row, column), (attribute & 0x80) != 0);
-    }
-  }
-}
-
 std::size_t occurrences(const std::string& haystack, const std::string& needle) {
   std::size_t count = 0;
   for (auto at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++count;
@@ -86,7 +67,7 @@ TEST(TerminalRenderer, FirstUpdateClearsAndDrawsEveryCellWithItsGlyphAndColours)
   const std::string bytes = renderer.render(updateOf(memory));
   EXPECT_EQ(bytes.rfind("\x1b(B\x1b[m\x1b[H\x1b[2J", 0), 0u) << "starts by clearing the terminal";
   terminal.write(bytes);
-  expectShows(terminal, memory);
+  expectShowsScreen(terminal, memory);
   EXPECT_EQ(terminal.bells(), 0) << "a cell holding 07h rang the bell";
 }
 
@@ -140,7 +121,7 @@ TEST(TerminalRenderer, LaterUpdatesWriteOnlyWhatChanged) {
   EmulatedTerminal fresh;
   TerminalRenderer full(xtermCapabilities(), true);
   fresh.write(full.render(updateOf(memory)));
-  expectShows(fresh, memory);
+  expectShowsScreen(fresh, memory);
 }
 
 TEST(TerminalRenderer, ColoursFollowThePcOrder) {
@@ -218,7 +199,7 @@ TEST(TerminalRenderer, ScrollMovesTheTerminalsLinesWithinRows1To24) {
     EXPECT_EQ(bytes.find("row "), std::string::npos);
     EXPECT_LT(bytes.size(), 100u * static_cast<std::size_t>(c.lines + 1));  // a full redraw is over 2,000
     terminal.write(bytes);
-    expectShows(terminal, memory);
+    expectShowsScreen(terminal, memory);
   }
 }
 
@@ -234,7 +215,7 @@ TEST(TerminalRenderer, WithoutAScrollRegionTheRowsAreDrawnAgain) {
   const std::string bytes = renderer.render(updateOf(memory, 1));
   EXPECT_EQ(bytes.find("\x1b[1;24r"), std::string::npos);
   terminal.write(bytes);
-  expectShows(terminal, memory);
+  expectShowsScreen(terminal, memory);
 }
 
 TEST(TerminalRenderer, CursorShowsAtTheEmulatedCursorOnlyWhileVisible) {
@@ -434,7 +415,9 @@ TEST(TerminalRenderer, ErasesAndShortMovesShowTheSameScreensForFewerBytes) {
       terminal.write(out);
       reference.write(plainOut);
       expectSameCells(terminal, reference);
-      if (c.caps.colours >= 16) expectShows(terminal, memory);
+      if (c.caps.colours >= 16) {
+        expectShowsScreen(terminal, memory, c.caps.trueColour ? ColourForm::kExact : ColourForm::kIndexed);
+      }
     };
     show(0);
     put(memory, 3, 1, "text, then blanks to the end of the row", 0x0A);
@@ -486,7 +469,7 @@ TEST(TerminalRenderer, FullRowsFollowOneAnotherWithoutMoves) {
   TerminalRenderer fresh(xtermCapabilities(), true);
   terminal.write(fresh.render(updateOf(filled(' ', 0x07))));
   terminal.write(bytes);  // the same bytes on a terminal that shows the blank screen
-  expectShows(terminal, memory);
+  expectShowsScreen(terminal, memory);
 }
 
 // The Linux console's way: the alternate set as G1, shifted in and out, with a solid block.
