@@ -23,12 +23,18 @@ int scanShippedBook() {
   return categoryCount;
 }
 
-void BM_SeekEveryProblem(benchmark::State& state) {
+// A run's records of the shipped book, its catalogue scanned as start-up scans it.
+struct ShippedBookRun {
   MemoryPlatform platform;
-  const RunRecord<TextScreen> screen(platform);  // the failure report, were the book damaged, needs a screen
-  const RunRecord<HintBook> book(shippedBook());
+  const RunRecord<TextScreen> screen{platform};  // the failure report, were the book damaged, needs a screen
+  const RunRecord<HintBook> book{shippedBook()};
   const RunRecord<CategoryTable> table;
   const int categories = scanShippedBook();
+};
+
+void BM_SeekEveryProblem(benchmark::State& state) {
+  ShippedBookRun run;
+  const int categories = run.categories;
   std::string lineItem;
   std::int64_t seeks = 0;
   for (auto _ : state) {
@@ -47,11 +53,8 @@ BENCHMARK(BM_SeekEveryProblem);
 
 // The last problem of the last category: the longest single seek.
 void BM_SeekLastProblem(benchmark::State& state) {
-  MemoryPlatform platform;
-  const RunRecord<TextScreen> screen(platform);  // the failure report, were the book damaged, needs a screen
-  const RunRecord<HintBook> book(shippedBook());
-  const RunRecord<CategoryTable> table;
-  const int categories = scanShippedBook();
+  ShippedBookRun run;
+  const int categories = run.categories;
   const int problems = categoryTable().problemCount[static_cast<std::size_t>(categories)];
   std::string lineItem;
   for (auto _ : state) {
