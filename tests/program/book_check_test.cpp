@@ -19,12 +19,7 @@ const std::string kProgram = shellQuoted(HINTVIEW);
 // Generous: the FIFO's refusal must come at once, and a hang fails here instead of holding the suite.
 const std::string kGuard = "timeout 60 ";
 
-void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string picture() {
-  std::ifstream in(fs::path(EXAMPLE_BOOK).parent_path() / "saltmere.bsv", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string picture() { return ScratchFolder::contents(fs::path(EXAMPLE_BOOK).parent_path() / "saltmere.bsv"); }
 
 const std::string kSmallBook = "title: T\nchapter: C\nquestion: q\nhint: h\nend\n";
 
@@ -38,13 +33,13 @@ TEST(BookCheck, TheExampleBookPassesWithItsFigures) {
 
 TEST(BookCheck, ABrokenBookGivesEachFaultByLineAndColumnAndExitsOne) {
   const ScratchFolder folder;
-  writeFile(folder.path() / "book.txt",
-            "title: T\r\n"
-            "chapter: C\r\n"
-            "question: caf\xC3\xA9 \xE2\x82\xAC?\r\n"
-            "hint:\tall\n"
-            "question: q\n"
-            "end\n");
+  folder.writeText("book.txt",
+                   "title: T\r\n"
+                   "chapter: C\r\n"
+                   "question: caf\xC3\xA9 \xE2\x82\xAC?\r\n"
+                   "hint:\tall\n"
+                   "question: q\n"
+                   "end\n");
   const CommandOutcome check = folder.run(kProgram + " --check book.txt");
   EXPECT_EQ(check.status, 1);
   EXPECT_EQ(check.out, "");
@@ -57,7 +52,7 @@ TEST(BookCheck, PrintsTheFirstFiftyFaultsThenHowManyMore) {
   const ScratchFolder folder;
   std::string book = "title: T\nchapter: C\n";
   for (int i = 0; i < 60; ++i) book += "hint: h\n";
-  writeFile(folder.path() / "many.txt", book + "question: q\nhint: h\nend\n");
+  folder.writeText("many.txt", book + "question: q\nhint: h\nend\n");
   const CommandOutcome check = folder.run(kProgram + " --check many.txt");
   EXPECT_EQ(check.status, 1);
   EXPECT_TRUE(check.err.starts_with("many.txt:3:1: \"hint:\" without a \"question:\" before it\n")) << check.err;
@@ -69,16 +64,16 @@ TEST(BookCheck, PrintsTheFirstFiftyFaultsThenHowManyMore) {
 TEST(BookCheck, LooksAtEachPictureTheBookNames) {
   const ScratchFolder folder;
   fs::create_directories(folder.path() / "books" / "art");
-  writeFile(folder.path() / "books" / "art" / "good.bsv", picture());
-  writeFile(folder.path() / "books" / "text.bsv", "not a picture at all");
+  folder.writeText("books/art/good.bsv", picture());
+  folder.writeText("books/text.bsv", "not a picture at all");
   fs::create_directories(folder.path() / "books" / "folder.bsv");
-  writeFile(folder.path() / "books" / "pictured.txt",
-            "title: T\n"
-            "picture: art/good.bsv\n"
-            "picture: missing.bsv\n"
-            "picture: text.bsv\n"
-            "picture: folder.bsv\n"
-            "chapter: C\nquestion: q\nhint: h\nend\n");
+  folder.writeText("books/pictured.txt",
+                   "title: T\n"
+                   "picture: art/good.bsv\n"
+                   "picture: missing.bsv\n"
+                   "picture: text.bsv\n"
+                   "picture: folder.bsv\n"
+                   "chapter: C\nquestion: q\nhint: h\nend\n");
   const CommandOutcome check = folder.run(kProgram + " --check books/pictured.txt");
   EXPECT_EQ(check.status, 1);
   EXPECT_EQ(check.err,
@@ -88,7 +83,7 @@ TEST(BookCheck, LooksAtEachPictureTheBookNames) {
             "books/pictured.txt:5:10: picture books/folder.bsv is not a regular file (a folder, a FIFO or a "
             "device)\n");
 
-  writeFile(folder.path() / "books" / "one.txt", "title: T\npicture: art/good.bsv\nchapter: C\nquestion: q\nhint: h\nend\n");
+  folder.writeText("books/one.txt", "title: T\npicture: art/good.bsv\nchapter: C\nquestion: q\nhint: h\nend\n");
   const CommandOutcome good = folder.run(kProgram + " --check books/one.txt");
   EXPECT_EQ(good.status, 0) << good.err;
   EXPECT_EQ(good.out, "books/one.txt: 1 chapter, 1 problem, 1 picture\n");
@@ -125,7 +120,7 @@ TEST(BookCheck, ABinaryFileGivesItsFirstFaults) {
   const ScratchFolder folder;
   std::string bytes;
   for (int i = 0; i < 200000; ++i) bytes += static_cast<char>((i * 7919) % 256);
-  writeFile(folder.path() / "binary.txt", bytes);
+  folder.writeText("binary.txt", bytes);
   const CommandOutcome check = folder.run(kGuard + kProgram + " --check binary.txt");
   EXPECT_EQ(check.status, 1);
   EXPECT_TRUE(check.err.starts_with("binary.txt:1:")) << check.err.substr(0, 200);
@@ -134,7 +129,7 @@ TEST(BookCheck, ABinaryFileGivesItsFirstFaults) {
 
 TEST(BookCheck, AnUnreadableFileSaysWhy) {
   const ScratchFolder folder;
-  writeFile(folder.path() / "locked.txt", kSmallBook);
+  folder.writeText("locked.txt", kSmallBook);
   fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   fs::permissions(folder.path() / "locked.txt", fs::perms::none);
   // Root reads any file: the check then runs as nobody, from a copy of the program that nobody may run,
@@ -151,7 +146,7 @@ TEST(BookCheck, AnUnreadableFileSaysWhy) {
 
 TEST(BookCheck, TakesExactlyOneBookFile) {
   const ScratchFolder folder;
-  writeFile(folder.path() / "book.txt", kSmallBook);
+  folder.writeText("book.txt", kSmallBook);
   for (const char* arguments : {"--check", "--check book.txt book.txt", "--check book.txt -u"}) {
     SCOPED_TRACE(arguments);
     const CommandOutcome check = folder.run(kProgram + " " + arguments);

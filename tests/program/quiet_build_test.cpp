@@ -3,7 +3,6 @@
 // it fails. A build that printed its lines every time would bury ./run --help under them.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "support/command_run.h"
@@ -20,13 +19,11 @@ add_custom_command(OUTPUT copied.txt COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SO
 add_custom_target(copy ALL DEPENDS copied.txt)
 )";
 
-void write(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; }
-
 // The project in `folder`/source, configured in `folder`/out.
 void configure(const ScratchFolder& folder) {
   std::filesystem::create_directories(folder.path() / "source");
-  write(folder.path() / "source" / "CMakeLists.txt", kProject);
-  write(folder.path() / "source" / "in.txt", "first\n");
+  folder.writeText("source/CMakeLists.txt", kProject);
+  folder.writeText("source/in.txt", "first\n");
   const CommandOutcome configured = folder.run(shellQuoted(CMAKE_COMMAND) + " -S source -B out -G Ninja");
   ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
 }
@@ -48,7 +45,7 @@ TEST(QuietBuild, SaysNothingWhenNothingChangedAndOneLineWhenItBuilds) {
   EXPECT_EQ(again.out, "");
   EXPECT_EQ(again.err, "") << "nothing changed";
 
-  write(folder.path() / "source" / "in.txt", "second\n");
+  folder.writeText("source/in.txt", "second\n");
   const CommandOutcome changed = folder.run(build);
   EXPECT_EQ(changed.status, 0) << changed.err;
   EXPECT_EQ(changed.err, oneLine);
