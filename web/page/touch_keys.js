@@ -9,11 +9,14 @@ function createTouchKeys({touchPanel, keyboard, type}) {
     element.setAttribute('aria-label', name);
     element.addEventListener('click', action);
     touchPanel.appendChild(element);
+    return element;
   };
   for (const [name, key, code, modifiers, label] of kTouchKeys) {
     button(name, label, () => type(key, code, modifiers));
   }
-  button('Keyboard', 'Kbd', () => keyboard.focus());
+  // A keyboard's symbol, asked for as text and not as a coloured picture; a screen reader says its
+  // name.
+  button('Keyboard', '\u2328\ufe0e', () => keyboard.focus()).classList.add('symbol');
   const keepFocus = (event) => event.preventDefault();
   touchPanel.addEventListener('pointerdown', keepFocus);
   touchPanel.addEventListener('mousedown', keepFocus);
