@@ -13,39 +13,6 @@
 
 namespace {
 
-enum class Screen { kTitle, kPicture, kMenu, kBrowser };
-
-const char* nameOf(Screen screen) {
-  switch (screen) {
-    case Screen::kTitle: return "title";
-    case Screen::kPicture: return "picture";
-    case Screen::kMenu: return "menu";
-    case Screen::kBrowser: return "browser";
-  }
-  return "?";
-}
-
-constexpr Screen kScreens[] = {Screen::kTitle, Screen::kPicture, Screen::kMenu, Screen::kBrowser};
-
-// From the start to `screen`, ready for its key or line.
-void reach(PtyTerminal& terminal, Screen screen) {
-  ASSERT_TRUE(terminal.waitForText(kTitleReady)) << terminal.screenText();
-  ASSERT_TRUE(terminal.waitForInputWait()) << terminal.screenText();
-  if (screen == Screen::kTitle) return;
-  if (screen == Screen::kPicture) {
-    terminal.send(" ");
-    const auto titleGone = [&] { return terminal.screenText().find(kTitleReady) == std::string::npos; };
-    ASSERT_TRUE(terminal.waitUntil(titleGone));
-    ASSERT_TRUE(terminal.waitForInputWait()) << terminal.screenText();
-    return;
-  }
-  goToMenu(terminal);
-  if (screen == Screen::kMenu) return;
-  const std::size_t before = terminal.bytesReceived();
-  terminal.send("1\r");
-  ASSERT_TRUE(waitForPrompt(terminal, kBrowserPrompt, before)) << terminal.screenText();
-}
-
 // Continues the viewer for as long as it stops itself, until it has taken every signal sent and waits
 // for a key again: each signal it handles wakes it from that wait.
 void settle(PtyTerminal& terminal) {
