@@ -289,6 +289,8 @@ void PtyTerminal::takeEnd() {
 
 bool PtyTerminal::stopped() const { return !status_ && isStopped(pid_); }
 
+pid_t PtyTerminal::foregroundGroup() const { return tcgetpgrp(master_); }
+
 bool PtyTerminal::waitUntil(const std::function<bool()>& condition, Duration timeout, bool recheck) {
   const auto deadline = Clock::now() + timeout;
   // A condition the screen cannot show is looked at again after a short while, the pause growing to a

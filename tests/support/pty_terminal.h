@@ -116,6 +116,8 @@ class PtyTerminal : private EmulatedTerminal {
   std::optional<int> waitForExit(Duration timeout = kGuard);
   // Stopped by Ctrl+Z or a signal, as the shell above it would see.
   bool stopped() const;
+  // The process group in front on the terminal, which its keys' signals go to.
+  pid_t foregroundGroup() const;
   bool exited() const { return status_.has_value(); }
   // Reads what output arrives within `timeout`; false when none came.
   bool pump(Duration timeout);
