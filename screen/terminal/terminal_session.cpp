@@ -84,19 +84,6 @@ bool makeWakePipe() {
   return true;
 }
 
-// The terminal's modes set from wherever the process group stands: a group that the shell has put
-// in the background (its Ctrl+Z stopped the shell above the program first) would otherwise be stopped
-// by SIGTTOU inside the call, before it is done.
-void setModesFromAnyGroup(int fd, int when, const termios& modes, bool& done) {
-  sigset_t ttou;
-  sigset_t before;
-  sigemptyset(&ttou);
-  sigaddset(&ttou, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &ttou, &before);
-  done = tcsetattr(fd, when, &modes) == 0;
-  sigprocmask(SIG_SETMASK, &before, nullptr);
-}
-
 void drainWakePipe() {
   char bytes[64];
   while (::read(gWakeRead, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes)) {
@@ -218,10 +205,17 @@ bool TerminalSession::enterProgramModes() {
 
 // Once the ending has begun, or when a signal cuts the wait for the output short, the modes are put
 // back at once: a terminal that stopped reading must not hold the ending off.
+// SIGTTOU is held off meanwhile, so the modes go back from wherever the process group stands: a group
+// that the shell has put behind (its Ctrl+Z stopped the shell above the program first) would
+// otherwise be stopped inside the call, before it is done.
 void TerminalSession::restoreModes() const {
-  bool drained = false;
-  if (gEnding == 0) setModesFromAnyGroup(in_, TCSADRAIN, originalModes_, drained);
-  if (!drained) setModesFromAnyGroup(in_, TCSANOW, originalModes_, drained);
+  sigset_t ttou;
+  sigset_t before;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &before);
+  if (gEnding != 0 || tcsetattr(in_, TCSADRAIN, &originalModes_) != 0) tcsetattr(in_, TCSANOW, &originalModes_);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void TerminalSession::reenterProgramModes() { applyProgramModes(); }
