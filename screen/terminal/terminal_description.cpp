@@ -25,6 +25,18 @@ constexpr const char* kTryAnotherType = " Try TERM=xterm-256color.";
 constexpr const char* kTryMoreDescriptions =
     " Try TERM=xterm-256color, or install more terminal descriptions (on Debian, the package ncurses-term).";
 
+// The type as the sentence quotes it. A long one is quoted by its beginning, cut between characters,
+// and said to be cut: the sentence stays a line or two, however long the variable.
+constexpr std::size_t kLongestTypeQuoted = 64;
+
+std::string quotedType(const std::string& name) {
+  if (name.size() <= kLongestTypeQuoted) return "the terminal type \"" + printable(name) + '"';
+  std::size_t cut = kLongestTypeQuoted;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // not inside a UTF-8 character
+  return "the terminal type \"" + printable(name.substr(0, cut)) + "...\" (cut short: TERM is " +
+         std::to_string(name.size()) + " bytes long)";
+}
+
 TerminalCapabilities readCapabilities() {
   TerminalCapabilities caps;
   caps.cursorAddress = stringCapability("cup");
@@ -93,7 +105,7 @@ std::optional<TerminalDescription> describeTerminal(int fd, std::string& problem
     problem = std::string("the terminal type is not set (TERM is empty).") + kTryAnotherType;
     return std::nullopt;
   }
-  const std::string shown = "the terminal type \"" + printable(name) + '"';
+  const std::string shown = quotedType(name);
   if (const terminfo::Loaded loaded = terminfo::load(name, fd); !loaded) {
     if (loaded.readError != 0) {
       problem = "the description of " + shown + " could not be read (" + std::strerror(loaded.readError) + ").";

@@ -47,7 +47,12 @@ void noteSignal(int signal) {
   switch (signal) {
     case SIGINT: gInterrupt = 1; break;
     case SIGTSTP: gStop = 1; break;
-    case SIGCONT: gResumed = 1; break;
+    case SIGCONT:
+      // A continue cancels the stop noted before it: a stop still to be carried out would have
+      // nothing left to continue it.
+      gStop = 0;
+      gResumed = 1;
+      break;
     case SIGWINCH: gResized = 1; break;
     default:
       gTerminate = signal;
@@ -59,6 +64,24 @@ void noteSignal(int signal) {
     [[maybe_unused]] const auto woken = ::write(gWakeWrite, "", 1);
   }
   errno = savedErrno;
+}
+
+// Makes the wake-up pipe where a descriptor is still left beside it for the files the program opens
+// (terminfo's description, a picture): a process short of descriptors does without the pipe rather
+// than fail to start.
+bool makeWakePipe() {
+  int wake[2];
+  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+  const int spare = fcntl(wake[0], F_DUPFD_CLOEXEC, 0);
+  if (spare < 0) {
+    ::close(wake[0]);
+    ::close(wake[1]);
+    return false;
+  }
+  ::close(spare);
+  gWakeRead = wake[0];
+  gWakeWrite = wake[1];
+  return true;
 }
 
 void drainWakePipe() {
@@ -130,21 +153,21 @@ void TerminalSession::addUndo(std::function<void()> undo) { undo_.push_back(std:
 void TerminalSession::takeSignals() {
   clearNotes();
   gEnding = 0;
-  int wake[2];
-  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) == 0) {
-    gWakeRead = wake[0];
-    gWakeWrite = wake[1];
+  if (makeWakePipe()) {
     undo_.push_back([] {
       ::close(std::exchange(gWakeWrite, -1));
       ::close(std::exchange(gWakeRead, -1));
     });
   }
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (const int signal : kHandledSignals) sigaddset(&handled, signal);
   for (const int signal : kHandledSignals) {
     struct sigaction action{};
     struct sigaction previous{};
     action.sa_handler = noteSignal;
     action.sa_flags = isEndingSignal(signal) ? 0 : SA_RESTART;
-    sigemptyset(&action.sa_mask);
+    action.sa_mask = handled;  // one at a time: a continue is noted wholly after the stop it cancels
     sigaction(signal, &action, &previous);
     undo_.push_back([signal, previous] { sigaction(signal, &previous, nullptr); });
   }
@@ -162,9 +185,6 @@ void TerminalSession::takeSignals() {
     undo_.push_back([signal, previous] { sigaction(signal, &previous, nullptr); });
   }
   // A parent may have left some of them blocked; they must reach the handlers all the same.
-  sigset_t handled;
-  sigemptyset(&handled);
-  for (const int signal : kHandledSignals) sigaddset(&handled, signal);
   sigprocmask(SIG_UNBLOCK, &handled, &outsideMask_);
   undo_.push_back([this] { sigprocmask(SIG_SETMASK, &outsideMask_, nullptr); });
 }
@@ -174,17 +194,28 @@ bool TerminalSession::enterProgramModes() {
   gEmergencyModes = originalModes_;
   applyProgramModes();
   gEmergencyArmed = 1;
+  programModes_ = true;
   undo_.push_back([this] {
     gEmergencyArmed = 0;
     restoreModes();
+    programModes_ = false;
   });
   return true;
 }
 
 // Once the ending has begun, or when a signal cuts the wait for the output short, the modes are put
 // back at once: a terminal that stopped reading must not hold the ending off.
+// SIGTTOU is held off meanwhile, so the modes go back from wherever the process group stands: a group
+// that the shell has put behind (its Ctrl+Z stopped the shell above the program first) would
+// otherwise be stopped inside the call, before it is done.
 void TerminalSession::restoreModes() const {
+  sigset_t ttou;
+  sigset_t before;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &before);
   if (gEnding != 0 || tcsetattr(in_, TCSADRAIN, &originalModes_) != 0) tcsetattr(in_, TCSANOW, &originalModes_);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void TerminalSession::reenterProgramModes() { applyProgramModes(); }
@@ -230,8 +261,10 @@ NotedSignals TerminalSession::noted() {
   gNoted = 0;
   if (gWakeRead >= 0) drainWakePipe();
   signals.interrupt = gInterrupt.exchange(0) != 0;
-  signals.stop = gStop.exchange(0) != 0;
+  // The continue first: one that comes between the two is kept for the next time, with the stop it
+  // cancels cleared.
   signals.resumed = gResumed.exchange(0) != 0;
+  signals.stop = gStop.exchange(0) != 0;
   signals.resized = gResized.exchange(0) != 0;
   signals.terminate = gTerminate.exchange(0);
   return signals;
@@ -257,9 +290,15 @@ void TerminalSession::write(std::string_view bytes) {
 
 // The program is on its way out: the terminal has until a deadline to take what is left, written
 // without blocking, and later output is given up once it has not.
+// The terminal's modes go back first, at once: they take no output, so a terminal that has stopped
+// taking it has them back at the start of the wait rather than at its end, and the wait is then
+// for the last screen's reset alone.
 void TerminalSession::writeBeforeEnding(std::string_view bytes) {
   if (outputGivenUp_) return;
-  if (!endingDeadline_) endingDeadline_ = std::chrono::steady_clock::now() + kEndingOutputLimit;
+  if (!endingDeadline_) {
+    endingDeadline_ = std::chrono::steady_clock::now() + kEndingOutputLimit;
+    if (programModes_) restoreModes();
+  }
   const int flags = fcntl(out_, F_GETFL);
   if (flags < 0 || fcntl(out_, F_SETFL, flags | O_NONBLOCK) != 0) {
     outputGivenUp_ = true;
@@ -315,6 +354,9 @@ std::optional<std::pair<int, int>> TerminalSession::size() const {
 void TerminalSession::suspend() {
   restoreModes();
   if (gEnding != 0) return;  // the ending signal is taken instead of stopping
+  // Continued already, while the display was released (its write waited for a stopped output, or
+  // SIGTTOU stopped it there): the stop is over, and carried out now it would never end.
+  if (gResumed != 0) return;
   struct sigaction standard{};
   struct sigaction ours{};
   standard.sa_handler = SIG_DFL;

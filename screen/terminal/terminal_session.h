@@ -15,8 +15,12 @@
 // just before the wait still ends it at once, so none is missed, and wait() is still the one place where
 // the program sleeps. The break key, Ctrl+Z, SIGCONT and SIGWINCH restart the calls they interrupt;
 // SIGTERM, SIGHUP and SIGQUIT interrupt them, so that a write blocked on a terminal that stopped
-// reading gives way to the ending. Once one of those has come, output gets a bounded time and is then
-// given up.
+// reading gives way to the ending. Once one of those has come, the terminal's modes go back at once,
+// and output gets a bounded time and is then given up. A continue cancels a stop noted before it and
+// not yet carried out: the program goes on as if stopped and continued.
+//
+// The pipe is made only where a descriptor is left beside it; without it a signal still cuts a wait
+// short, unless it comes just before it.
 //
 // A fatal signal (a crash) takes an emergency path instead, async-signal-safe: one write of a reset
 // string prepared in advance and the saved terminal modes put back.
@@ -58,7 +62,9 @@ class TerminalSession {
   // and Ctrl+V delivered as keys, Ctrl+C, Ctrl+Z and Ctrl+\ still signals. False when the modes
   // cannot be read.
   bool enterProgramModes();
-  // Sets the program's modes again, after the process was stopped and continued.
+  // Sets the program's modes again, after the process was stopped and continued. Continued in the
+  // background (by bg, or before the shell handed it the terminal), the process group is stopped in
+  // the call by SIGTTOU, which the shell sees, until it is brought to the front.
   void reenterProgramModes();
   // The bytes that the emergency path writes.
   void setEmergencyReset(const std::string& bytes);
@@ -85,8 +91,10 @@ class TerminalSession {
   std::optional<std::string> readAvailable() const;
   std::optional<std::pair<int, int>> size() const;  // rows, columns
 
-  // Stops the process as Ctrl+Z asks, with the terminal's own modes back; returns once it continues.
-  // The caller has released the display before and repaints it after.
+  // Stops the process as Ctrl+Z asks, with the terminal's own modes back, even where the shell has
+  // already taken the terminal; returns once it continues, or at once where a continue came after
+  // the stop (while the display's release waited for the output). The caller has released the display
+  // before and repaints it after.
   void suspend();
   // Undoes everything, newest first.
   void restore();
@@ -105,6 +113,7 @@ class TerminalSession {
   sigset_t outsideMask_{};
   std::optional<std::chrono::steady_clock::time_point> endingDeadline_;  // for output, once the ending began
   bool outputGivenUp_ = false;
+  bool programModes_ = false;  // the program's modes are set, their undo not yet run
   std::vector<std::function<void()>> undo_;
 };
 

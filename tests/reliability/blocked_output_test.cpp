@@ -3,7 +3,6 @@
 // cut the write short: it is taken once the output moves again. And a break that comes while the
 // program prints, with no wait in between, is taken at its next break test.
 #include <signal.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -25,16 +24,6 @@ using std::chrono::milliseconds;
 // A guard against a hang, never a measure of speed.
 constexpr auto kGuard = milliseconds(20000);
 
-std::string procField(pid_t pid, const char* file, int index) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
-  std::string field;
-  for (int i = 0; i <= index && in >> field;) ++i;
-  return field;
-}
-
-// The viewer sits in a write that waits for room: the system call it is in, as the kernel shows it.
-bool inWrite(pid_t pid) { return procField(pid, "syscall", 0) == std::to_string(SYS_write); }
-
 // Its write calls finished so far.
 std::string writesDone(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/io");
@@ -43,12 +32,6 @@ std::string writesDone(pid_t pid) {
     if (line.starts_with("syscw:")) return line;
   }
   return {};
-}
-
-// Ended (a zombie, or already reaped by the job's shell): nothing of the terminal was read for it to end.
-bool ended(pid_t pid) {
-  const std::string state = procField(pid, "stat", 2);
-  return state == "Z" || state.empty();
 }
 
 bool waitFor(const std::function<bool()>& condition) {
@@ -103,6 +86,104 @@ TEST(BlockedOutput, BreakKeyDuringABlockedWriteIsTakenOnceTheOutputMoves) {
   ASSERT_TRUE(status.has_value()) << "the break was not taken";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
   expectModesRestored(terminal);
+}
+
+// On every screen, with the terminal's output stopped, a key is typed whose answer waits to be
+// written; Ctrl+Z's signal and a continue then come while the write waits. The continue came after
+// the stop and cancels it: once the output moves, the viewer goes on as if it had been stopped and
+// continued, drawing its screen again in full, and never stops itself afterwards.
+TEST(BlockedOutput, AStopContinuedWhileTheOutputWaitsIsNotCarriedOutAfterwards) {
+  constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
+  for (const Screen screen : kScreens) {
+    SCOPED_TRACE(nameOf(screen));
+    PictureFolder folder;
+    PtyTerminal terminal(viewerIn(folder));
+    reach(terminal, screen);
+    const bool typesALine = screen == Screen::kMenu || screen == Screen::kBrowser;
+    const pid_t pid = terminal.pid();
+    terminal.stopOutput();
+    terminal.send(typesALine ? "1" : " ");
+    ASSERT_TRUE(waitFor([&] { return inWrite(pid); })) << "the answer to the key did not wait for the output";
+    // Each is taken in turn by the viewer's handler, the write going on: a continue sent while the stop
+    // is still pending would take it away before it is seen.
+    for (const int signal : {SIGTSTP, SIGCONT}) {
+      terminal.signal(signal);
+      ASSERT_TRUE(waitFor([&] { return !hasPendingSignals(pid) && inWrite(pid); }))
+          << strsignal(signal) << " was not taken while the write waits";
+    }
+    const std::size_t before = terminal.bytesReceived();
+    terminal.resumeOutput();
+    ASSERT_TRUE(terminal.waitUntil(
+        [&] { return terminal.stopped() || (waitsForInputWithoutDeadline(pid) && terminal.bytesReceived() > before); },
+        PtyTerminal::kGuard, true));
+    ASSERT_FALSE(terminal.stopped()) << "the viewer stopped itself after its continue";
+    ASSERT_TRUE(terminal.waitForInputWait()) << terminal.screenText();
+    EXPECT_NE(terminal.output().find(kClearScreen, before), std::string::npos) << "the screen was not drawn again";
+    EXPECT_EQ(terminal.modes().c_lflag & (ICANON | ECHO), 0u) << "the viewer's own modes are set";
+    // It answers the next key: Esc clears the line typed, a key leaves the title and the picture.
+    if (typesALine) {
+      EXPECT_NE(terminal.screenText().find((screen == Screen::kMenu ? kMenuPrompt : kBrowserPrompt) + std::string("1")),
+                std::string::npos)
+          << terminal.screenText();
+      const std::size_t typed = terminal.bytesReceived();
+      terminal.send("\x1b");
+      EXPECT_TRUE(waitForPrompt(terminal, screen == Screen::kMenu ? kMenuPrompt : kBrowserPrompt, typed))
+          << terminal.screenText();
+    } else {
+      const std::string shown = terminal.screenText();
+      EXPECT_TRUE(terminal.sendForNextScreen(" "));
+      EXPECT_NE(terminal.screenText(), shown);
+    }
+    terminal.signal(SIGTERM);
+    EXPECT_TRUE(killedBy(terminal.waitForExit(), SIGTERM));
+    expectModesRestored(terminal);
+  }
+}
+
+// The terminal's modes as the viewer found them, the ones a shell reads its line in.
+bool modesBack(const PtyTerminal& terminal) {
+  return describeModes(terminal.modes()) == describeModes(terminal.modesAtStart());
+}
+
+// At the menu with the terminal's output stopped (a terminal that stops reading, or tcflow), a digit
+// is typed: its echo waits. An ending signal then gives the terminal its modes back at once, and the
+// output, started again while the viewer waits for it, takes the reset of colours and cursor, so that
+// the shell's prompt after it is in the terminal's own colours. When the output never starts again,
+// the viewer ends all the same.
+TEST(BlockedOutput, EndingSignalWhileOutputIsStoppedStillResetsColoursAndCursor) {
+  for (const bool resumed : {true, false}) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+      SCOPED_TRACE(std::string(strsignal(signal)) + (resumed ? ", the output started again" : ", never started again"));
+      PictureFolder folder;
+      PtyTerminal terminal(viewerIn(folder));
+      goToMenu(terminal);
+      const pid_t pid = terminal.pid();
+      terminal.stopOutput();
+      terminal.send("1");
+      ASSERT_TRUE(waitFor([&] { return inWrite(pid); })) << "the echo did not wait for the stopped output";
+      const std::size_t before = terminal.bytesReceived();
+      terminal.signal(signal);
+      ASSERT_TRUE(waitFor([&] { return modesBack(terminal) || ended(pid); }));
+      EXPECT_FALSE(ended(pid)) << "the terminal's modes came back only as the viewer ended";
+      if (!resumed) {
+        ASSERT_TRUE(waitFor([&] { return ended(pid); })) << "the stopped output held the ending off";
+      }
+      terminal.resumeOutput();
+      const std::optional<int> status = terminal.waitForExit();
+      ASSERT_TRUE(status.has_value()) << "still running";
+      EXPECT_TRUE(killedBy(status, signal)) << *status;
+      expectModesRestored(terminal);
+      if (!resumed) continue;
+      EXPECT_NE(terminal.screenText().find(std::string(kMenuPrompt) + "1"), std::string::npos)
+          << "the echo went out first\n" << terminal.screenText();
+      // The release: colours and attributes reset, then the cursor shown again below the screen.
+      const std::string after = terminal.output().substr(before);
+      EXPECT_NE(after.find("\x1b(B\x1b[m"), std::string::npos) << "the colours were never reset";
+      EXPECT_TRUE(after.ends_with("\x1b[?12l\x1b[?25h")) << "the cursor was never shown again";
+      EXPECT_TRUE(terminal.cursorVisible());
+      EXPECT_EQ(terminal.cursor().second, 1);
+    }
+  }
 }
 
 // The break key sent while the program prints, between two outputs: the next output's break test

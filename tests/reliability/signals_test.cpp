@@ -6,45 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "viewer_in_pty.h"
 
 namespace {
-
-enum class Screen { kTitle, kPicture, kMenu, kBrowser };
-
-const char* nameOf(Screen screen) {
-  switch (screen) {
-    case Screen::kTitle: return "title";
-    case Screen::kPicture: return "picture";
-    case Screen::kMenu: return "menu";
-    case Screen::kBrowser: return "browser";
-  }
-  return "?";
-}
-
-constexpr Screen kScreens[] = {Screen::kTitle, Screen::kPicture, Screen::kMenu, Screen::kBrowser};
-
-// From the start to `screen`, ready for its key or line.
-void reach(PtyTerminal& terminal, Screen screen) {
-  ASSERT_TRUE(terminal.waitForText(kTitleReady)) << terminal.screenText();
-  ASSERT_TRUE(terminal.waitForInputWait()) << terminal.screenText();
-  if (screen == Screen::kTitle) return;
-  if (screen == Screen::kPicture) {
-    terminal.send(" ");
-    const auto titleGone = [&] { return terminal.screenText().find(kTitleReady) == std::string::npos; };
-    ASSERT_TRUE(terminal.waitUntil(titleGone));
-    ASSERT_TRUE(terminal.waitForInputWait()) << terminal.screenText();
-    return;
-  }
-  goToMenu(terminal);
-  if (screen == Screen::kMenu) return;
-  const std::size_t before = terminal.bytesReceived();
-  terminal.send("1\r");
-  ASSERT_TRUE(waitForPrompt(terminal, kBrowserPrompt, before)) << terminal.screenText();
-}
 
 // Continues the viewer for as long as it stops itself, until it has taken every signal sent and waits
 // for a key again: each signal it handles wakes it from that wait.
@@ -120,6 +88,95 @@ TEST(Signals, StopContinueAndResizeFloodsAtEveryScreenLeaveItAsItWas) {
       EXPECT_NE(terminal.screenText().find("One good hint in time"), std::string::npos)
           << terminal.screenText();
     }
+    expectModesRestored(terminal);
+  }
+}
+
+// The one child of `parent`, once it has one.
+pid_t onlyChild(pid_t parent) {
+  std::ifstream in("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+  pid_t child = -1;
+  return in >> child ? child : -1;
+}
+
+// The viewer, and the shell above it in its process group, are killed by their group when a test
+// leaves early: the job shell ending would not take them with it.
+struct JobGroup {
+  pid_t group = -1;
+  ~JobGroup() {
+    if (group > 0) kill(-group, SIGKILL);
+  }
+};
+
+// The viewer started as a shell command starts it: `sh -c 'hintview; echo after'` run by a
+// job-control shell (job_shell.cpp), so that the viewer shares its process group with sh. Ctrl+Z
+// stops sh at once and the job shell takes the terminal back, while the viewer is still giving the
+// terminal its modes back; with the output stopped, it is sure to be still at it. The viewer must
+// stop with the terminal's own modes back, and after fg go on, drawing its screen again.
+TEST(Signals, CtrlZThenFgGivesBackARunningViewerWhenTheShellAboveItStopsFirst) {
+  constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
+  for (const bool outputStopped : {true, false}) {
+    SCOPED_TRACE(outputStopped ? "the terminal taken back before the viewer gives back its modes"
+                               : "in whatever order they come");
+    PictureFolder folder;
+    PtyOptions options = viewerIn(folder);
+    options.arguments = {"/bin/sh", "-c", "\"$0\"; echo after", options.program};
+    options.program = JOB_SHELL_PROGRAM;
+    PtyTerminal terminal(options);
+    const pid_t jobShell = terminal.pid();
+    JobGroup job;
+    pid_t viewer = -1;
+    ASSERT_TRUE(terminal.waitUntil(
+        [&] {
+          job.group = onlyChild(jobShell);
+          viewer = job.group > 0 ? onlyChild(job.group) : -1;
+          return viewer > 0;
+        },
+        PtyTerminal::kGuard, true));
+    const auto waitsForKey = [&](std::size_t sinceBytes) {
+      return terminal.waitUntil(
+          [&] { return terminal.bytesReceived() > sinceBytes && waitsForInputWithoutDeadline(viewer); },
+          PtyTerminal::kGuard, true);
+    };
+    ASSERT_TRUE(terminal.waitForText(kTitleReady)) << terminal.screenText();
+    ASSERT_TRUE(waitsForKey(0));
+    for (int key = 0; key < 3; ++key) {
+      const std::size_t before = terminal.bytesReceived();
+      terminal.send(" ");
+      ASSERT_TRUE(waitsForKey(before)) << "key " << key;
+    }
+    ASSERT_TRUE(waitForPrompt(terminal, kMenuPrompt, 0)) << terminal.screenText();
+    const std::string menu = terminal.screenText();
+
+    if (outputStopped) terminal.stopOutput();
+    terminal.send("\x1a");  // Ctrl+Z
+    ASSERT_TRUE(terminal.waitUntil(
+        [&] { return isStopped(job.group) && terminal.foregroundGroup() == jobShell; }, PtyTerminal::kGuard, true))
+        << "sh did not stop, or the job shell did not take the terminal back";
+    if (outputStopped) {
+      ASSERT_TRUE(terminal.waitUntil([&] { return inWrite(viewer); }, PtyTerminal::kGuard, true));
+      terminal.resumeOutput();
+    }
+    ASSERT_TRUE(terminal.waitUntil([&] { return isStopped(viewer); }, PtyTerminal::kGuard, true))
+        << "the viewer did not stop";
+    expectModesRestored(terminal);
+    EXPECT_TRUE(terminal.cursorVisible()) << "the display was released";
+
+    const std::size_t beforeFg = terminal.bytesReceived();
+    kill(jobShell, SIGUSR1);  // fg
+    ASSERT_TRUE(terminal.waitUntil(
+        [&] {
+          return waitsForInputWithoutDeadline(viewer) && terminal.output().find(kClearScreen, beforeFg) != std::string::npos;
+        },
+        PtyTerminal::kGuard, true))
+        << (isStopped(viewer) ? "the viewer stopped itself again after fg" : "the screen was not drawn again");
+    ASSERT_TRUE(terminal.waitUntil([&] { return terminal.screenText() == menu; }, PtyTerminal::kGuard, true))
+        << terminal.screenText();
+    EXPECT_EQ(terminal.modes().c_lflag & (ICANON | ECHO), 0u) << "the viewer's own modes are back";
+    terminal.send("X\r");
+    EXPECT_TRUE(exitedWith(terminal.waitForExit(), 0));
+    job.group = -1;  // gone with the job shell: its number may be another's by now
+    EXPECT_NE(terminal.screenText().find("after"), std::string::npos) << terminal.screenText();
     expectModesRestored(terminal);
   }
 }

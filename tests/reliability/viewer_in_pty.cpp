@@ -1,6 +1,7 @@
 #include "viewer_in_pty.h"
 
 #include <pwd.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,4 +76,50 @@ void goToMenu(PtyTerminal& terminal) {
   ASSERT_TRUE(terminal.waitForInputWait()) << terminal.screenText();
   for (int key = 0; key < 3; ++key) ASSERT_TRUE(terminal.sendForNextScreen(" ")) << "key " << key;
   ASSERT_TRUE(waitForPrompt(terminal, kMenuPrompt, 0)) << terminal.screenText();
+}
+
+const char* nameOf(Screen screen) {
+  switch (screen) {
+    case Screen::kTitle: return "title";
+    case Screen::kPicture: return "picture";
+    case Screen::kMenu: return "menu";
+    case Screen::kBrowser: return "browser";
+  }
+  return "?";
+}
+
+void reach(PtyTerminal& terminal, Screen screen) {
+  ASSERT_TRUE(terminal.waitForText(kTitleReady)) << terminal.screenText();
+  ASSERT_TRUE(terminal.waitForInputWait()) << terminal.screenText();
+  if (screen == Screen::kTitle) return;
+  if (screen == Screen::kPicture) {
+    terminal.send(" ");
+    const auto titleGone = [&] { return terminal.screenText().find(kTitleReady) == std::string::npos; };
+    ASSERT_TRUE(terminal.waitUntil(titleGone));
+    ASSERT_TRUE(terminal.waitForInputWait()) << terminal.screenText();
+    return;
+  }
+  goToMenu(terminal);
+  if (screen == Screen::kMenu) return;
+  const std::size_t before = terminal.bytesReceived();
+  terminal.send("1\r");
+  ASSERT_TRUE(waitForPrompt(terminal, kBrowserPrompt, before)) << terminal.screenText();
+}
+
+namespace {
+
+std::string procField(pid_t pid, const char* file, int index) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+  std::string field;
+  for (int i = 0; i <= index && in >> field;) ++i;
+  return field;
+}
+
+}  // namespace
+
+bool inWrite(pid_t pid) { return procField(pid, "syscall", 0) == std::to_string(SYS_write); }
+
+bool ended(pid_t pid) {
+  const std::string state = procField(pid, "stat", 2);
+  return state == "Z" || state.empty();
 }

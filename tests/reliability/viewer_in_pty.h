@@ -49,3 +49,15 @@ bool waitForPrompt(PtyTerminal& terminal, const std::string& prompt, std::size_t
 
 // From the start to the category menu: the key on the title screen and one on each picture.
 void goToMenu(PtyTerminal& terminal);
+
+// The screens of the start and after, each ready for its key or line.
+enum class Screen { kTitle, kPicture, kMenu, kBrowser };
+inline constexpr Screen kScreens[] = {Screen::kTitle, Screen::kPicture, Screen::kMenu, Screen::kBrowser};
+const char* nameOf(Screen screen);
+// From the start to `screen`, ready for its key or line.
+void reach(PtyTerminal& terminal, Screen screen);
+
+// The process sits in a write that waits for room: the system call it is in, as the kernel shows it.
+bool inWrite(pid_t pid);
+// Ended (a zombie, or already reaped by the job's shell): nothing of the terminal was read for it to end.
+bool ended(pid_t pid);

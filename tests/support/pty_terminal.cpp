@@ -221,6 +221,19 @@ void PtyTerminal::writeAsAnotherProgram(std::string_view bytes) {
   close(slave);
 }
 
+void PtyTerminal::stopOutput() { flowOnProgramSide(TCOOFF); }
+
+void PtyTerminal::resumeOutput() { flowOnProgramSide(TCOON); }
+
+// On the master side the call would stop what is typed; the flow of the program's output is its side's.
+void PtyTerminal::flowOnProgramSide(int action) {
+  const int slave = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) throw std::runtime_error(std::string("the terminal's other side: ") + std::strerror(errno));
+  const int done = tcflow(slave, action);
+  close(slave);
+  if (done != 0) throw std::runtime_error(std::string("tcflow: ") + std::strerror(errno));
+}
+
 termios PtyTerminal::modes() const {
   termios modes{};
   tcgetattr(master_, &modes);
@@ -275,6 +288,8 @@ void PtyTerminal::takeEnd() {
 }
 
 bool PtyTerminal::stopped() const { return !status_ && isStopped(pid_); }
+
+pid_t PtyTerminal::foregroundGroup() const { return tcgetpgrp(master_); }
 
 bool PtyTerminal::waitUntil(const std::function<bool()>& condition, Duration timeout, bool recheck) {
   const auto deadline = Clock::now() + timeout;

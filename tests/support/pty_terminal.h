@@ -86,6 +86,10 @@ class PtyTerminal : private EmulatedTerminal {
   std::chrono::steady_clock::time_point released() const { return released_; }
   // Writes `bytes` to the terminal as another program would (a shell while this one is stopped).
   void writeAsAnotherProgram(std::string_view bytes);
+  // Stops and starts the program's output as Ctrl+S and Ctrl+Q would (tcflow on its side): while it
+  // is stopped, every write the program makes to the terminal waits.
+  void stopOutput();
+  void resumeOutput();
   // Takes the terminal away, as when the window is closed: the program's side hangs up. Nothing can
   // be read or typed afterwards; waitForExit still gives its end.
   void hangUp();
@@ -112,6 +116,8 @@ class PtyTerminal : private EmulatedTerminal {
   std::optional<int> waitForExit(Duration timeout = kGuard);
   // Stopped by Ctrl+Z or a signal, as the shell above it would see.
   bool stopped() const;
+  // The process group in front on the terminal, which its keys' signals go to.
+  pid_t foregroundGroup() const;
   bool exited() const { return status_.has_value(); }
   // Reads what output arrives within `timeout`; false when none came.
   bool pump(Duration timeout);
@@ -126,6 +132,7 @@ class PtyTerminal : private EmulatedTerminal {
   bool readOutput();
   void takeEnd();
   bool inputTaken() const;
+  void flowOnProgramSide(int action);
   pid_t pid_ = -1;    // the program
   pid_t shell_ = -1;  // the session leader that started it and reports its end
   int master_ = -1;

@@ -1,10 +1,14 @@
 // The viewer as a new user first meets it, in a pseudo-terminal read back through libvterm: a window
 // one row short of the screen, the shell prompt after each way out, a locale without UTF-8, a terminal
-// with 24-bit colour, and a terminal type that is of no use.
+// with 24-bit colour, a terminal type that is of no use, and few file descriptors.
+#include <fcntl.h>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -233,16 +237,22 @@ TEST(FirstContact, TrueColourShowsThePcPaletteExactly) {
 TEST(FirstContact, UnusableTerminalTypeSaysWhatToTry) {
   constexpr const char* kTryMore =
       "Try TERM=xterm-256color, or install more terminal descriptions (on Debian, the package ncurses-term).";
+  const std::string longType = "long-" + std::string(100'000 - 5, 'x');
   const struct {
     const char* name;
-    const char* term;
-    const char* sentence;
+    std::string term;
+    std::string sentence;
     const char* advice;
   } cases[] = {
       {"unknown", "no-such-terminal", "the terminal type \"no-such-terminal\" is not known to terminfo.", kTryMore},
       {"no cursor addressing", "dumb", "the terminal type \"dumb\" cannot place the cursor.", "Try TERM=xterm-256color."},
       // Shown raw, the type would turn the sentence red and ring the bell.
       {"controls in the type", "x\033[31mred\a", "the terminal type \"x\\x1B[31mred\\x07\" is not known to terminfo.",
+       kTryMore},
+      // Quoted whole, the type would fill the terminal's scrollback.
+      {"a type of 100,000 characters", longType,
+       "the terminal type \"long-" + std::string(59, 'x') +
+           "...\" (cut short: TERM is 100000 bytes long) is not known to terminfo.",
        kTryMore},
   };
   for (const auto& c : cases) {
@@ -254,6 +264,46 @@ TEST(FirstContact, UnusableTerminalTypeSaysWhatToTry) {
     EXPECT_NE(text.find(c.advice), std::string::npos) << text;
     EXPECT_EQ(terminal.bells(), 0);
     EXPECT_EQ(terminal.output().find("\033[31m"), std::string::npos);
+    EXPECT_LT(terminal.output().size(), 400u) << "one sentence";
+    expectModesRestored(terminal);
+  }
+}
+
+// The limit of open files (ulimit -n) that leaves the program `spare` descriptors beside standard
+// input, output and error and those it inherits from this process (the test's runner may pass some on).
+int limitLeaving(int spare) {
+  std::set<int> inherited;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(entry.path().filename().string());
+    const int flags = fcntl(fd, F_GETFD);
+    if (fd > 2 && flags >= 0 && (flags & FD_CLOEXEC) == 0) inherited.insert(fd);
+  }
+  int fd = 3;
+  for (int left = spare; left > 0; ++fd) {
+    if (!inherited.contains(fd)) --left;
+  }
+  return fd;
+}
+
+// Short of file descriptors, though not of the one that the terminal's description and each picture
+// take in turn: the viewer runs the same whatever the limit, from the one where it has no descriptor
+// to spare for the pipe that wakes its waits up.
+TEST(FirstContact, RunsWithFewFileDescriptorsWhateverTheirNumber) {
+  if (!HINTVIEW_LINKED_STATICALLY) {
+    GTEST_SKIP() << "the program is linked with shared libraries (the sanitizers' build): with few file "
+                    "descriptors, the loader could fail to open them";
+  }
+  for (const int spare : {1, 2, 3, 5}) {
+    SCOPED_TRACE(std::to_string(spare) + " descriptors to spare");
+    PtyOptions options = viewer();
+    options.arguments = {"-c", "ulimit -n " + std::to_string(limitLeaving(spare)) + " && exec \"$0\"", HINTVIEW};
+    options.program = "/bin/sh";
+    PtyTerminal terminal(options);
+    reachMenu(terminal);
+    terminal.send("X\r");
+    EXPECT_TRUE(exitedWith(terminal.waitForExit(), 0));
+    EXPECT_EQ(terminal.screenText().find("Erreur"), std::string::npos) << terminal.screenText();
+    EXPECT_EQ(joinedRows(terminal).find("hintview:"), std::string::npos) << joinedRows(terminal);
     expectModesRestored(terminal);
   }
 }

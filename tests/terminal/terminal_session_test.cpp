@@ -1,6 +1,7 @@
 // The terminal session's hold on the process, without a terminal: pipes stand in for its input and
 // output. One session at a time; a signal that comes in the last moment before the session sleeps still
-// wakes it; an ending signal cuts short a write that the reader is not taking.
+// wakes it; an ending signal cuts short a write that the reader is not taking; a continue cancels the
+// stop noted before it.
 #include "screen/terminal/terminal_session.h"
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -157,6 +159,32 @@ TEST(TerminalSession, SigtermCutsABlockedWriteShort) {
   signaller.join();
   EXPECT_FALSE(readerTookIt) << "the write went on waiting for the reader after SIGTERM";
   EXPECT_EQ(session.noted().terminate, SIGTERM);
+}
+
+// Ctrl+Z's signal and a continue, noted before they are taken: a continue after the stop cancels it
+// (the program goes on as if stopped and continued), a stop after the continue still stops.
+TEST(TerminalSession, AContinueCancelsTheStopNotedBeforeIt) {
+  const struct {
+    const char* name;
+    std::vector<int> signals;
+    bool stop;
+    bool resumed;
+  } cases[] = {
+      {"a stop alone", {SIGTSTP}, true, false},
+      {"a stop, then a continue", {SIGTSTP, SIGCONT}, false, true},
+      {"a continue, then a stop", {SIGCONT, SIGTSTP}, true, true},
+      {"a stop, a continue and a stop", {SIGTSTP, SIGCONT, SIGTSTP}, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pipe input, output;
+    TerminalSession session(input.read, output.write);
+    session.takeSignals();
+    for (const int signal : c.signals) raise(signal);  // each taken by its handler before raise returns
+    const NotedSignals noted = session.noted();
+    EXPECT_EQ(noted.stop, c.stop);
+    EXPECT_EQ(noted.resumed, c.resumed);
+  }
 }
 
 }  // namespace
