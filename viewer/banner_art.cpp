@@ -14,19 +14,11 @@ const std::array<std::string_view, 6> kIntroLogo = {
 
 // The glint on the tag's letters, then the rule that frames "Present" and the tag on row 6.
 const std::array<BannerOverlay, 13> kIntroOverlays = {{
-    {7, 1, 21, "|", false},
-    {7, 2, 22, "-", false},
-    {7, 3, 21, "|", false},
-    {15, 2, 21, "+", false},
+    {7, 1, 21, "|", false}, {7, 2, 22, "-", false}, {7, 3, 21, "|", false}, {15, 2, 21, "+", false},
     {8, 2, 23, "-", false},
-    {13, 6, 1, "=", false},
-    {13, 6, 4, "=", false},
-    {13, 6, 14, "============", false},
-    {13, 6, 28, "========", false},
-    {13, 6, 38, "==", false},
-    {13, 6, 43, "=", false},
-    {12, 6, 6, "Present", true},
-    {10, 6, 40, "Vum", true},
+    {13, 6, 1, "=", false}, {13, 6, 4, "=", false}, {13, 6, 14, "============", false},
+    {13, 6, 28, "========", false}, {13, 6, 38, "==", false}, {13, 6, 43, "=", false},
+    {12, 6, 6, "Present", true}, {10, 6, 40, "Vum", true},
 }};
 
 const std::array<std::string_view, 8> kExitLogo = {
