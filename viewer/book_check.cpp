@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 
 #include "book/book_source.h"
 #include "screen/screen_image.h"
@@ -53,15 +54,22 @@ std::string fileFailureSentence(FileFailure failure) {
   return "could not be read";
 }
 
+std::string picturePath(const std::string& bookName, const std::string& name) {
+  return (std::filesystem::path(bookName).parent_path() / name).string();
+}
+
 BookCheck checkBook(const std::string& bookName, std::string_view source, const PictureReader& readPicture) {
-  const book_source::Reading reading = book_source::readBookSource(source);
+  return checkReading(bookName, book_source::readBookSource(source), readPicture);
+}
+
+BookCheck checkReading(const std::string& bookName, const book_source::Reading& reading,
+                       const PictureReader& readPicture) {
   std::vector<PlacedFault> faults;
   faults.reserve(reading.faults.size());
   for (const book_source::Fault& fault : reading.faults) faults.push_back({fault.line, fault.column, fault.message});
-  const std::filesystem::path folder = std::filesystem::path(bookName).parent_path();
   std::size_t pictureFaults = 0;
   for (const book_source::PictureName& picture : reading.book.pictures) {
-    if (auto fault = pictureFault((folder / picture.name).string(), readPicture)) {
+    if (auto fault = pictureFault(picturePath(bookName, picture.name), readPicture)) {
       faults.push_back({picture.line, picture.column, std::move(*fault)});
       ++pictureFaults;
     }
@@ -86,8 +94,6 @@ BookCheck checkBook(const std::string& bookName, std::string_view source, const 
   return check;
 }
 
-namespace {
-
 // Only the picture's header is read: it tells a screen image, and a picture's data of any length
 // shows as far as it goes.
 FileFailure readPictureHeader(const std::string& path, std::vector<std::uint8_t>& bytes) {
@@ -97,42 +103,57 @@ FileFailure readPictureHeader(const std::string& path, std::vector<std::uint8_t>
   return read.failure;
 }
 
-int refuse(const std::string& bookName, const std::string& sentence) {
-  std::fprintf(stderr, "%s %s.\n", printable(bookName).c_str(), sentence.c_str());
-  return 1;
+namespace {
+
+std::string refusal(const std::string& bookName, const std::string& sentence) {
+  return printable(bookName) + " " + sentence + ".";
 }
 
 }  // namespace
 
-int checkBookFile(const std::string& bookName) {
-  // Looked at before it is opened, so that a FIFO is never waited on and a huge file never read.
+BookFile readBookFile(const std::string& bookName) {
   struct stat status {};
   if (::stat(bookName.c_str(), &status) == 0) {
-    if (!S_ISREG(status.st_mode)) return refuse(bookName, fileFailureSentence(FileFailure::kNotAFile));
+    if (!S_ISREG(status.st_mode)) return {{}, refusal(bookName, fileFailureSentence(FileFailure::kNotAFile))};
     if (static_cast<std::uintmax_t>(status.st_size) > kMaxBookBytes) {
-      return refuse(bookName, "is too large for a book: " + std::to_string(status.st_size) +
-                                  " bytes, at most 16 MiB (" + std::to_string(kMaxBookBytes) + ")");
+      return {{}, refusal(bookName, "is too large for a book: " + std::to_string(status.st_size) +
+                                        " bytes, at most 16 MiB (" + std::to_string(kMaxBookBytes) + ")")};
     }
   }
   // One byte more than the file had, to see it grow past the limit while it is read.
-  std::vector<std::uint8_t> bytes(std::min<std::size_t>(static_cast<std::size_t>(status.st_size), kMaxBookBytes) + 1);
-  const FileRead read = readPosixFile(bookName, bytes, [] {});
-  if (read.failure != FileFailure::kNone) return refuse(bookName, fileFailureSentence(read.failure));
+  // Read into the string itself: a large book is not copied once more.
+  BookFile file;
+  file.source.resize(std::min<std::size_t>(static_cast<std::size_t>(status.st_size), kMaxBookBytes) + 1);
+  const FileRead read = readPosixFile(
+      bookName, std::span(reinterpret_cast<std::uint8_t*>(file.source.data()), file.source.size()), [] {});
+  if (read.failure != FileFailure::kNone) return {{}, refusal(bookName, fileFailureSentence(read.failure))};
   if (read.size > static_cast<std::size_t>(status.st_size)) {
-    return refuse(bookName, "changed while it was read; check it again when it is written");
+    return {{}, refusal(bookName, "changed while it was read; check it again when it is written")};
   }
+  file.source.resize(read.size);
+  return file;
+}
 
-  const std::string_view source(reinterpret_cast<const char*>(bytes.data()), read.size);
-  const BookCheck check = checkBook(bookName, source, readPictureHeader);
-  if (check.faultCount == 0) {
-    std::printf("%s\n", check.summary.c_str());
-    return 0;
-  }
+void printFaults(const std::string& bookName, const BookCheck& check) {
   const std::size_t shown = std::min(check.faults.size(), kPrintedFaults);
   for (std::size_t i = 0; i < shown; ++i) std::fprintf(stderr, "%s\n", check.faults[i].c_str());
   if (check.faultCount > shown) {
     std::fprintf(stderr, "%s: and %zu more %s\n", printable(bookName).c_str(), check.faultCount - shown,
                  check.faultCount - shown == 1 ? "fault" : "faults");
   }
+}
+
+int checkBookFile(const std::string& bookName) {
+  const BookFile file = readBookFile(bookName);
+  if (!file.refusal.empty()) {
+    std::fprintf(stderr, "%s\n", file.refusal.c_str());
+    return 1;
+  }
+  const BookCheck check = checkBook(bookName, file.source, readPictureHeader);
+  if (check.faultCount == 0) {
+    std::printf("%s\n", check.summary.c_str());
+    return 0;
+  }
+  printFaults(bookName, check);
   return 1;
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "book/book_source.h"
 #include "screen/platform.h"
 
 inline constexpr std::size_t kMaxBookBytes = 16 * 1024 * 1024;
@@ -32,6 +33,28 @@ struct BookCheck {
 // `bookName` is the book as the command line named it: the faults start with it, and the pictures
 // are looked for in its folder.
 BookCheck checkBook(const std::string& bookName, std::string_view source, const PictureReader& readPicture);
+// The same for a source already read, whose book the caller goes on to use.
+BookCheck checkReading(const std::string& bookName, const book_source::Reading& reading,
+                       const PictureReader& readPicture);
+
+// A picture's file as the program opens it: `name`, as the book gives it, in the book file's folder.
+std::string picturePath(const std::string& bookName, const std::string& name);
+
+// Reads only a picture's header, which tells a screen image (PictureReader).
+FileFailure readPictureHeader(const std::string& path, std::vector<std::uint8_t>& bytes);
+
+// A book file's bytes, or the one sentence that refuses it, its name first and ending in a full stop
+// (empty when it was read).
+struct BookFile {
+  std::string source;
+  std::string refusal;
+};
+// Refuses what cannot be a book before reading it (a folder, a FIFO, a device, a file over
+// kMaxBookBytes), so that a FIFO is never waited on and a huge file never read.
+BookFile readBookFile(const std::string& bookName);
+
+// A book's faults on standard error: the first kPrintedFaults, then how many more.
+void printFaults(const std::string& bookName, const BookCheck& check);
 
 // The sentence that follows a file's name when it could not be read.
 std::string fileFailureSentence(FileFailure failure);

@@ -1,9 +1,8 @@
 // The command line. With no argument the viewer starts at once; the options only change how the
 // terminal is used or print something and leave. The manual page (doc/hintview.1) says the same at
 // length; the usage here is the short form of it. After a run that a picture's failure ended, standard
-// error tells what the screen's report cannot: which file, where, and how to start the viewer.
-#include <unistd.h>
-
+// error tells what the screen's report cannot: which file, where, and how to start the viewer. --book
+// runs the viewer on a book read at run time (viewer/book_run.h) in place of the built-in one.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -11,6 +10,8 @@
 #include "screen/terminal/printable.h"
 #include "screen/terminal/terminal_platform.h"
 #include "viewer/book_check.h"
+#include "viewer/book_run.h"
+#include "viewer/picture_failure.h"
 #include "viewer/program.h"
 
 namespace {
@@ -26,6 +27,7 @@ std::string usage() {
   std::string pictures;
   for (const std::string& picture : book.pictures) pictures += (pictures.empty() ? "" : " and ") + picture;
   return "Usage: hintview [-u]\n"
+         "       hintview [-u] --book FILE\n"
          "       hintview --check FILE\n"
          "       hintview -h | --help | --version\n"
          "\n"
@@ -33,6 +35,8 @@ std::string usage() {
          "in a terminal of at least 80 columns and 25 rows.\n"
          "\n"
          "  -u            draw the full glyphs in UTF-8 whatever the locale says\n"
+         "  --book FILE   show the book FILE, read from its source, in place of this one;\n"
+         "                its pictures are read from its folder\n"
          "  --check FILE  check the book FILE and its pictures, list its faults, and leave\n"
          "  -h, --help    show this help and leave\n"
          "  --version     show the version and leave\n"
@@ -47,31 +51,11 @@ std::string usage() {
          "the installed hintview command starts the viewer in the folder that holds them.\n";
 }
 
-std::string currentFolder() {
-  char folder[4096];
-  return ::getcwd(folder, sizeof folder) != nullptr ? printable(folder) : "the current folder";
-}
-
-// What became of a picture file, to follow "the picture NAME"; `inFolder` (" in FOLDER") names where
-// it was looked for.
-std::string whatFailed(int failure, const std::string& inFolder) {
-  switch (failure) {
-    case kFailureFileNotFound:
-    case kFailurePathNotFound: return " was not found" + inFolder;
-    case kFailureNotScreenImage: return inFolder + " is not a screen image";
-    case kFailureAccessDenied: return inFolder + " may not be read (access denied, or it is not a regular file)";
-    case kFailureTooManyFiles: return inFolder + " could not be opened: too many files are open";
-    case kFailureDeviceFailure: return inFolder + " could not be read: a device input/output error";
-    default: return inFolder + " could not be read";
-  }
-}
-
-// After a picture's failure report, with the terminal given back: which file failed, in which folder,
-// and, unless the machine itself failed, how to start the viewer among its pictures, since the likely
-// cause is a viewer started elsewhere.
+// After a picture's failure report: unless the machine itself failed, how to start the viewer among
+// its pictures, since the likely cause is a viewer started elsewhere.
 void explainFileFailure(const std::string& fileName, int failure) {
-  std::string sentence = "the picture " + printable(fileName) + whatFailed(failure, " in " + currentFolder());
-  if (failure != kFailureTooManyFiles && failure != kFailureDeviceFailure) {
+  std::string sentence = pictureFailure(fileName, failure);
+  if (filesAreTheLikelyCause(failure)) {
     sentence += "; start the viewer with ./run in its source folder, or with the installed hintview command, "
                 "which finds its pictures";
   }
@@ -83,6 +67,7 @@ void explainFileFailure(const std::string& fileName, int failure) {
 int main(int argc, char** argv) {
   TerminalOptions options;
   options.programName = kProgramName;
+  std::string bookName;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "-h" || argument == "--help") {
@@ -101,6 +86,14 @@ int main(int argc, char** argv) {
       }
       return checkBookFile(argv[i + 1]);
     }
+    if (argument == "--book") {
+      if (i + 1 == argc || !bookName.empty()) {
+        std::fprintf(stderr, "%s: --book takes one book file; try '%s --help'\n", kProgramName, kProgramName);
+        return kStatusBadArgument;
+      }
+      bookName = argv[++i];
+      continue;
+    }
     if (argument != "-u") {
       const char* what = argument.starts_with('-') ? "unknown option" : "unexpected argument";
       std::fprintf(stderr, "%s: %s '%s'; try '%s --help'\n", kProgramName, what, printable(argument).c_str(),
@@ -109,6 +102,7 @@ int main(int argc, char** argv) {
     }
     options.forceUtf8 = true;
   }
+  if (!bookName.empty()) return runBookFile(bookName, options);
   const ProgramEnd end = runOnTerminal(viewerProgram(), options);
   if (end.fileFailure != 0) explainFileFailure(end.failedFile, end.fileFailure);
   return end.exitCode;
