@@ -1,9 +1,13 @@
-// seekProblem, which reads the book from its start every time the browser shows a problem: every
-// problem of every category of the shipped book, in turn.
+// seekProblem, which finds the problem the browser shows: every problem of every category of the
+// shipped book, in turn, and the last problem of the last category of the shipped book and of a
+// generated book of about 10 MB.
 #include <benchmark/benchmark.h>
 
+#include <span>
 #include <string>
 
+#include "bench/generated_book.h"
+#include "book/book_source.h"
 #include "book/category_catalogue.h"
 #include "book/hint_book.h"
 #include "book/shipped_book.h"
@@ -14,7 +18,7 @@
 namespace {
 
 // The catalogue as start-up leaves it.
-int scanShippedBook() {
+int scanBook() {
   rewindBook();
   readItem();  // the title
   int categoryCount = 0;
@@ -23,17 +27,18 @@ int scanShippedBook() {
   return categoryCount;
 }
 
-// A run's records of the shipped book, its catalogue scanned as start-up scans it.
-struct ShippedBookRun {
+// A run's records of a book, its catalogue scanned as start-up scans it.
+struct BookRun {
+  explicit BookRun(std::span<const HintItem> items) : book{items} {}
   MemoryPlatform platform;
   const RunRecord<TextScreen> screen{platform};  // the failure report, were the book damaged, needs a screen
-  const RunRecord<HintBook> book{shippedBook()};
+  const RunRecord<HintBook> book;
   const RunRecord<CategoryTable> table;
-  const int categories = scanShippedBook();
+  const int categories = scanBook();
 };
 
 void BM_SeekEveryProblem(benchmark::State& state) {
-  ShippedBookRun run;
+  const BookRun run(shippedBook());
   const int categories = run.categories;
   std::string lineItem;
   std::int64_t seeks = 0;
@@ -52,8 +57,8 @@ void BM_SeekEveryProblem(benchmark::State& state) {
 BENCHMARK(BM_SeekEveryProblem);
 
 // The last problem of the last category: the longest single seek.
-void BM_SeekLastProblem(benchmark::State& state) {
-  ShippedBookRun run;
+void seekLastProblem(benchmark::State& state, std::span<const HintItem> items) {
+  const BookRun run(items);
   const int categories = run.categories;
   const int problems = categoryTable().problemCount[static_cast<std::size_t>(categories)];
   std::string lineItem;
@@ -62,6 +67,20 @@ void BM_SeekLastProblem(benchmark::State& state) {
     benchmark::DoNotOptimize(lineItem);
   }
 }
+
+void BM_SeekLastProblem(benchmark::State& state) { seekLastProblem(state, shippedBook()); }
 BENCHMARK(BM_SeekLastProblem);
+
+void BM_SeekLastProblemOfGeneratedBook(benchmark::State& state) {
+  const book_source::Reading reading = book_source::readBookSource(generatedBook());
+  if (!reading.ok()) {
+    state.SkipWithError("the generated book has faults");
+    return;
+  }
+  const book_source::BookItems items(reading.book);
+  state.counters["items"] = static_cast<double>(items.view().size());
+  seekLastProblem(state, items.view());
+}
+BENCHMARK(BM_SeekLastProblemOfGeneratedBook)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

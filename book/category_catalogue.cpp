@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "book/hint_book.h"
 #include "screen/run_record.h"
@@ -14,6 +15,22 @@ void storeCategory(CategoryTable& table, int index, const std::string& header) {
 
 void storeCount(CategoryTable& table, int index, int count) {
   if (index <= kMaxCategories) table.problemCount[index] = count;
+}
+
+// Notes entry `index`'s header, just read (the cursor stands at `after`), unless an earlier item is
+// the same header: a seek reading from the start would stop there instead. An earlier item of the
+// scan that is the same header is a header, stored in an earlier entry; the items before the scan's
+// start (the title) it did not read, so they are looked at here.
+void noteHeader(CategoryTable& table, int index, std::size_t after) {
+  const std::span<const HintItem> items = hintBook().items;
+  const HintItem header = items[after - 1];
+  for (int earlier = 1; earlier < index; ++earlier) {
+    if (table.categoryName[earlier] == categoryNameOf(header)) return;
+  }
+  for (std::size_t i = 0; i < table.scanStart; ++i) {
+    if (items[i] == header) return;
+  }
+  table.afterHeader[index] = after;
 }
 
 }  // namespace
@@ -33,17 +50,23 @@ int categoryIndex(float category) {
 // always entries of the table. The shipped book cannot reach this; the book compiler refuses it.
 void scanCatalogue(int& categoryCount, std::string& lineItem) {
   CategoryTable& table = categoryTable();
+  const HintBook& book = hintBook();
+  table.scanStart = book.cursor;
+  table.afterHeader.fill(0);
+  table.afterHintEnd.clear();
   int headers = 0;
   int runningCount = 0;
   lineItem.clear();
   while (lineItem != kEndItem) {
     lineItem = readItem();
     if (lineItem == kQuestionEnd) ++runningCount;
+    if (lineItem == kHintEnd) table.afterHintEnd.push_back(book.cursor);
     if (isHeaderItem(lineItem)) {
       storeCount(table, headers, runningCount);
       runningCount = 0;
       ++headers;
       storeCategory(table, headers, lineItem);
+      if (headers <= kMaxCategories) noteHeader(table, headers, book.cursor);
     }
   }
   storeCount(table, headers, runningCount);
@@ -59,13 +82,32 @@ void seekCategory(float currentCategory, std::string& lineItem) {
   const std::string header = headerItem(name);
   rewindBook();
   lineItem.clear();
+  if (index >= 1 && categoryTable().afterHeader[index] != 0) {
+    hintBook().cursor = categoryTable().afterHeader[index];
+    lineItem = header;
+    return;
+  }
   while (lineItem != header) lineItem = readItem();
 }
 
 void seekProblem(float currentCategory, int currentProblem, std::string& lineItem) {
   seekCategory(currentCategory, lineItem);
-  int problem = 1;
   lineItem.clear();
+  if (currentProblem <= 1) return;
+  // The hint ends the scan read are all those from its start to the end item, so from a cursor the
+  // scan passed, the (currentProblem - 1)th after it is among them when it lies before the end item;
+  // otherwise it is read to.
+  const CategoryTable& table = categoryTable();
+  const std::vector<std::size_t>& hintEnds = table.afterHintEnd;
+  HintBook& book = hintBook();
+  const auto first = std::upper_bound(hintEnds.begin(), hintEnds.end(), book.cursor);
+  const auto wanted = static_cast<std::size_t>(currentProblem - 1);
+  if (book.cursor >= table.scanStart && static_cast<std::size_t>(hintEnds.end() - first) >= wanted) {
+    book.cursor = first[static_cast<std::ptrdiff_t>(wanted - 1)];
+    lineItem = std::string(kHintEnd);
+    return;
+  }
+  int problem = 1;
   while (currentProblem > problem) {
     lineItem = readItem();
     if (lineItem == kHintEnd) ++problem;
