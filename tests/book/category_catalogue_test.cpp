@@ -1,5 +1,8 @@
 #include <cmath>
 #include <limits>
+#include <ostream>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "book_test_support.h"
@@ -206,6 +209,78 @@ TEST_F(CatalogueTest, UnsetNamesFindTheFirstHeaderThatIsOnlyADash) {
     SCOPED_TRACE(category);
     seekCategory(category, lineItem);
     EXPECT_EQ(hintBook().cursor, 6u);
+  }
+}
+
+// Where a seek leaves the book, or that it ended the program.
+struct SeekEnd {
+  bool failed = false;
+  std::size_t cursor = 0;
+  std::string lineItem;
+
+  bool operator==(const SeekEnd&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SeekEnd& end) {
+  return end.failed ? out << "failure" : out << "cursor " << end.cursor << " after \"" << end.lineItem << "\"";
+}
+
+// The seek as the plain forward reads make it: from the first item, up to the first header of the
+// name, then past (problem - 1) hint ends, failing where the items run out.
+SeekEnd readForward(std::span<const HintItem> items, const std::string& name, int problem) {
+  const std::string header = headerItem(name);
+  std::size_t cursor = 0;
+  std::string lineItem;
+  while (lineItem != header) {
+    if (cursor == items.size()) return {true, 0, ""};
+    lineItem = items[cursor++];
+  }
+  lineItem.clear();
+  for (int passed = 1; passed < problem;) {
+    if (cursor == items.size()) return {true, 0, ""};
+    lineItem = items[cursor++];
+    if (lineItem == kHintEnd) ++passed;
+  }
+  return {false, cursor, lineItem};
+}
+
+// The seeks keep notes from the scan; wherever they go, they must land where the forward reads land.
+// Two books of 57 chapters: more than the table holds, a title that is a later chapter's header, a
+// name used twice, empty chapters, hint ends before the first chapter and after the end item; one
+// with a header that is only a dash after the end item, which the unset names find, one without.
+TEST_F(CatalogueTest, EverySeekOfABookOfManyChaptersLandsWhereTheForwardReadsDo) {
+  for (const bool dashHeader : {false, true}) {
+    SCOPED_TRACE(dashHeader ? "with a dash header after the end" : "without a dash header");
+    std::vector<std::string> texts{"-C7", "q", "*", "h", "/"};
+    for (int chapter = 1; chapter <= 57; ++chapter) {
+      texts.push_back(chapter == 12 ? "-C3" : "-C" + std::to_string(chapter));
+      for (int problem = 0; problem < chapter % 5; ++problem) texts.insert(texts.end(), {"q", "*", "h", "h", "/"});
+    }
+    texts.push_back("$$$");
+    if (dashHeader) texts.insert(texts.end(), {"-", "q", "*", "/", "q", "*", "/"});
+    texts.insert(texts.end(), {"-C60", "q", "*", "/", "$$$"});
+    const std::vector<HintItem> items(texts.begin(), texts.end());
+    int categoryCount = 0;
+    std::string lineItem;
+    scanFromStart(items, categoryCount, lineItem);
+    ASSERT_EQ(categoryCount, kMaxCategories);
+
+    for (const float category : {0.0f, 1.0f, 2.5f, 3.0f, 7.0f, 12.0f, 13.4f, 25.0f, 49.0f, 49.5f, 50.0f}) {
+      const int entry = categoryIndex(category);
+      const std::string name = entry >= 1 ? categoryTable().categoryName[entry] : std::string{};
+      for (int problem = -1; problem <= 12; ++problem) {
+        SCOPED_TRACE(::testing::Message() << "category " << category << " problem " << problem);
+        SeekEnd seek;
+        lineItem = "stale";
+        try {
+          seekProblem(category, problem, lineItem);
+          seek = {false, hintBook().cursor, lineItem};
+        } catch (const ProgramEnd&) {
+          seek.failed = true;
+        }
+        EXPECT_EQ(seek, readForward(items, name, problem));
+      }
+    }
   }
 }
 
