@@ -3,7 +3,8 @@
 // floor, less, viewer, floor, less, ...) so that whatever else the machine does falls on all alike.
 //
 //   session_bench [--rounds N] [--quiet-ms Q] [--idle-ms I] [--cpu-keys K] [--program PATH]
-//                 [--pictures DIR] [--floor PATH] [--less PATH] [--strace PATH] [--dump-updates DIR]
+//                 [--pictures DIR] [--example-book FILE] [--floor PATH] [--less PATH] [--strace PATH]
+//                 [--dump-updates DIR]
 //
 // The floor program (floor_program.cpp) answers each key of the viewer's session with the bytes the
 // viewer wrote for it in the first round, in one write, and does nothing else: the pseudo-terminal's
@@ -12,8 +13,12 @@
 // (20,000 unless given) typed, erased and entered at a steady pace, and their processor time per key
 // is read from /proc/<pid>/stat.
 //
+// Then books read at run time (--book): in each round the start-ups of the built-in book, the example
+// book and a generated book of about 10 MB (generated_book.h), and the generated book's session, which
+// opens its last chapter, beside the floor program answering with that session's updates.
+//
 // The programs default to the build folder this benchmark sits in (<build>/hintview, <build>/pictures,
-// <build>/bench/floor_program). Where strace is found (on the PATH, or given), one more round of the
+// <build>/examples/saltmere.txt, <build>/bench/floor_program). Where strace is found (on the PATH, or given), one more round of the
 // viewer runs under it, untimed, and its system calls are counted per update (syscall_trace.h). Prints
 // a table, then key=value lines, then each goal as pass or fail; the exit status is 1 when a goal fails
 // and 2 when a session could not be run.
@@ -32,10 +37,12 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/generated_book.h"
 #include "bench/measured_session.h"
 #include "bench/process_stats.h"
 #include "bench/statistics.h"
 #include "bench/syscall_trace.h"
+#include "book/book_source.h"
 #include "book/hint_book.h"
 #include "book/shipped_book.h"
 #include "support/command_run.h"
@@ -64,6 +71,12 @@ constexpr const char* kChapter = "3";
 // A word that `less` is asked to find, with several matches in the book.
 constexpr const char* kSearchWord = "Wren";
 constexpr const char* kLessFileName = "hints.txt";
+// Books read at run time: the example book's start-up against the built-in book's, and on the
+// generated book of about 10 MB, a key in a chapter against the floor program's; the session there
+// opens the last chapter, the farthest from the book's start.
+constexpr double kBookStartupRatio = 2.0;
+constexpr double kBookKeyFloorRatio = 1.5;
+constexpr const char* kLastChapter = "50";
 
 // The keys of the processor-time runs, repeated: each round of them leaves the program where it began.
 // The viewer at the menu: a chapter number typed, erased, typed again and entered; in the chapter, N
@@ -81,6 +94,7 @@ struct Settings {
   long cpuKeys = 20'000;
   std::string program;
   std::string pictures;
+  std::string exampleBook;
   std::string floor;
   std::string less;
   std::string strace;      // empty: the system calls are not counted
@@ -116,6 +130,7 @@ Settings readSettings(int argc, char** argv) {
   Settings settings;
   settings.program = ownFolder().parent_path() / "hintview";
   settings.pictures = ownFolder().parent_path() / "pictures";
+  settings.exampleBook = ownFolder().parent_path() / "examples" / "saltmere.txt";
   settings.floor = ownFolder() / "floor_program";
   settings.less = onPath("less");
   settings.strace = onPath("strace");
@@ -128,6 +143,7 @@ Settings readSettings(int argc, char** argv) {
     else if (name == "--cpu-keys") settings.cpuKeys = std::max(1L, std::atol(value.c_str()));
     else if (name == "--program") settings.program = value;
     else if (name == "--pictures") settings.pictures = value;
+    else if (name == "--example-book") settings.exampleBook = value;
     else if (name == "--floor") settings.floor = value;
     else if (name == "--less") settings.less = value;
     else if (name == "--strace") settings.strace = value;
@@ -158,14 +174,27 @@ void expectOnScreen(const MeasuredSession& session, const std::string& text, con
                            session.terminal().screenText());
 }
 
-// The viewer. With a `traceFile`, it runs under strace, which records its system calls there.
-PtyOptions viewerOptions(const Settings& settings, const std::string& traceFile = {}) {
+// What the viewer's session reads: the built-in book, or a book given with --book.
+struct SessionBook {
+  std::string title;
+  int pictures = 0;
+  const char* chapter = kChapter;  // the chapter the session opens
+  std::vector<std::string> arguments;  // the viewer's, to read the book
+  bool idle = false;                   // the idle cost is read on its title and menu
+};
+
+SessionBook builtInBook() { return {std::string(shippedBook().front()), 2, kChapter, {}, true}; }
+
+// The viewer on `book`. With a `traceFile`, it runs under strace, which records its system calls there.
+PtyOptions viewerOptions(const Settings& settings, const std::string& traceFile = {},
+                         const SessionBook& book = builtInBook()) {
   PtyOptions options;
   options.program = settings.program;
   if (!traceFile.empty()) {
     options.program = settings.strace;
     options.arguments = {"-ttt", "-qq", "-o", traceFile, "--", settings.program};
   }
+  options.arguments.insert(options.arguments.end(), book.arguments.begin(), book.arguments.end());
   options.workingDirectory = settings.pictures;
   return options;
 }
@@ -188,10 +217,12 @@ PtyOptions lessOptions(const Settings& settings, const fs::path& file) {
   return options;
 }
 
-bool showsTitleScreen(const PtyTerminal& terminal) {
-  const std::string text = terminal.screenText();
-  return text.find(std::string(kServiceTitle) + std::string(shippedBook().front())) != std::string::npos &&
-         text.find(kCreditLine) != std::string::npos;
+MeasuredSession::Drawn titleScreenOf(const std::string& title) {
+  return [title](const PtyTerminal& terminal) {
+    const std::string text = terminal.screenText();
+    return text.find(std::string(kServiceTitle) + title) != std::string::npos &&
+           text.find(kCreditLine) != std::string::npos;
+  };
 }
 
 bool showsLessFirstPage(const PtyTerminal& terminal) {
@@ -204,22 +235,25 @@ struct Step {
   std::string key;
   const char* shows = nullptr;  // text on the screen afterwards, or none to look for
   bool idleBefore = false;      // the viewer's idle cost is read before the key
+  bool inChapter = false;       // the Enter of N, H or P: a key in a chapter
 };
 
-// Title key, the two picture keys, a chapter, N, H, P, C, and X at the menu; every command a line typed
-// one key at a time. The last key ends the program.
-std::vector<Step> viewerSteps() {
-  std::vector<Step> steps = {{" ", nullptr, true}, {" "}, {" ", "Please enter selection"}};
-  const auto typeLine = [&](const char* line, const char* shows, bool idleBefore = false) {
+// Title key, a key for each picture, a chapter, N, H, P, C, and X at the menu; every command a line
+// typed one key at a time. The last key ends the program.
+std::vector<Step> viewerSteps(const SessionBook& book) {
+  std::vector<Step> steps = {{" ", nullptr, book.idle}};
+  for (int picture = 0; picture < book.pictures; ++picture) steps.push_back({" "});
+  steps.back().shows = "Please enter selection";
+  const auto typeLine = [&](const char* line, const char* shows, bool idleBefore = false, bool inChapter = false) {
     for (const char* key = line; *key != 0; ++key) {
       steps.push_back({std::string(1, *key), nullptr, idleBefore && key == line});
     }
-    steps.push_back({"\r", shows});
+    steps.push_back({"\r", shows, false, inChapter});
   };
-  typeLine(kChapter, "Problem:", true);  // idle first at the menu, where the pictures have led
-  typeLine("n", nullptr);
-  typeLine("h", "Hint:");
-  typeLine("p", nullptr);
+  typeLine(book.chapter, "Problem:", book.idle);  // idle first at the menu, where the pictures have led
+  typeLine("n", nullptr, false, true);
+  typeLine("h", "Hint:", false, true);
+  typeLine("p", nullptr, false, true);
   typeLine("c", "Please enter selection");
   typeLine("x", nullptr);
   return steps;
@@ -230,16 +264,16 @@ std::vector<Step> viewerSteps() {
 // moment of load on the machine falls on all of them alike; `reversed` turns the order round, so that
 // rounds that alternate it favour none by going first. The idle cost is read for the first program.
 std::vector<Run> runViewerSessions(const Settings& settings, const std::vector<PtyOptions>& programs,
-                                   bool reversed = false) {
+                                   bool reversed = false, const SessionBook& book = builtInBook()) {
   std::vector<std::size_t> order(programs.size());
   for (std::size_t n = 0; n < order.size(); ++n) order[n] = reversed ? order.size() - 1 - n : n;
   std::vector<std::unique_ptr<MeasuredSession>> sessions(programs.size());
   std::vector<Run> runs(programs.size());
   for (const std::size_t i : order) {
-    sessions[i] = std::make_unique<MeasuredSession>(programs[i], showsTitleScreen, settings.quiet);
+    sessions[i] = std::make_unique<MeasuredSession>(programs[i], titleScreenOf(book.title), settings.quiet);
     runs[i].startup = sessions[i]->startup();
   }
-  const std::vector<Step> steps = viewerSteps();
+  const std::vector<Step> steps = viewerSteps(book);
   for (std::size_t step = 0; step < steps.size(); ++step) {
     const bool last = step + 1 == steps.size();
     if (steps[step].idleBefore) runs[0].idle.push_back(sessions[0]->idle(settings.idle));
@@ -254,8 +288,8 @@ std::vector<Run> runViewerSessions(const Settings& settings, const std::vector<P
   return runs;
 }
 
-Run runViewer(const Settings& settings, const std::string& traceFile = {}) {
-  return runViewerSessions(settings, {viewerOptions(settings, traceFile)}).front();
+Run runViewer(const Settings& settings, const std::string& traceFile = {}, const SessionBook& book = builtInBook()) {
+  return runViewerSessions(settings, {viewerOptions(settings, traceFile, book)}, false, book).front();
 }
 
 // `less` on the same text, with keys of the same kinds: pages forwards and back, a search typed key by
@@ -312,7 +346,7 @@ void typeKeys(MeasuredSession& session, const std::vector<std::string>& cycle, l
 // less on its first page, and each block leaves them there. A waiting program takes no processor time
 // (the idle goal), so one's wait through the other's block adds nothing to its reading.
 std::pair<CpuReading, CpuReading> measureProcessorTime(const Settings& settings, const fs::path& file) {
-  MeasuredSession viewer(viewerOptions(settings), showsTitleScreen, settings.quiet);
+  MeasuredSession viewer(viewerOptions(settings), titleScreenOf(builtInBook().title), settings.quiet);
   for (int screen = 0; screen < 3; ++screen) viewer.type(" ");
   expectOnScreen(viewer, "Please enter selection", "before the keys of the processor time");
   MeasuredSession less(lessOptions(settings, file), showsLessFirstPage, settings.quiet);
@@ -348,6 +382,118 @@ void dumpUpdates(const Run& run, const fs::path& folder) {
     std::snprintf(name, sizeof name, "%02d.bytes", number++);
     std::ofstream(folder / name, std::ios::binary) << update.output;
   }
+}
+
+// --- Books read at run time ---
+
+// The session of a book read with --book: its title and pictures as the reader gives them.
+SessionBook sessionOf(const fs::path& file, const char* chapter) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const book_source::Reading reading = book_source::readBookSource(source);
+  if (!in.is_open() || !reading.ok()) throw std::runtime_error("the book " + file.string() + " cannot be read whole");
+  for (const char c : reading.book.title) {
+    if (static_cast<unsigned char>(c) >= 0x80) throw std::runtime_error("the book's title is looked for as ASCII");
+  }
+  return {reading.book.title, static_cast<int>(reading.book.pictures.size()), chapter, {"--book", file}, false};
+}
+
+struct BookFigures {
+  double generatedMegabytes = 0;
+  double startupBuiltInMs = 0, startupExampleMs = 0, startupGeneratedMs = 0;  // medians
+  double chapterKeyMs = 0, chapterKeyFloorMs = 0;  // the Enter of N, H and P, medians over every round
+  double openChapterMs = 0, openChapterFloorMs = 0;  // the Enter that opens the last chapter
+  long peakResidentKb = -1;                          // on the generated book
+};
+
+// The latencies of the steps of `runs` that `wanted` picks, over every round.
+std::vector<double> latenciesOf(const std::vector<Run>& runs, const std::vector<Step>& steps,
+                                const std::function<bool(std::size_t)>& wanted) {
+  std::vector<double> latencies;
+  for (const Run& run : runs) {
+    for (std::size_t i = 0; i < steps.size() && i < run.keys.size(); ++i) {
+      if (wanted(i) && run.keys[i].latencyMs >= 0) latencies.push_back(run.keys[i].latencyMs);
+    }
+  }
+  return latencies;
+}
+
+// In each round the start-ups of the built-in book, the example book and the generated book, each
+// program let go as soon as its title screen is drawn, in an order that turns round every round;
+// then the generated book's session beside the floor program answering with its updates.
+BookFigures measureBooks(const Settings& settings, const fs::path& folder) {
+  BookFigures figures;
+  const fs::path generated = folder / "generated.txt";
+  {
+    const std::string source = generatedBook();
+    std::ofstream(generated, std::ios::binary) << source;
+    figures.generatedMegabytes = static_cast<double>(source.size()) / 1e6;
+  }
+  const SessionBook books[] = {builtInBook(), sessionOf(settings.exampleBook, kChapter),
+                               sessionOf(generated, kLastChapter)};
+  const SessionBook& large = books[2];
+  std::fprintf(stderr, "the viewer's updates on the generated book for the floor program\n");
+  const fs::path floorUpdates = folder / "floor-generated";
+  dumpUpdates(runViewer(settings, {}, large), floorUpdates);
+
+  std::vector<double> startups[3];
+  std::vector<Run> viewerRuns, floorRuns;
+  for (int round = 1; round <= settings.rounds; ++round) {
+    std::fprintf(stderr, "books: round %d of %d\n", round, settings.rounds);
+    for (int n = 0; n < 3; ++n) {
+      const int which = round % 2 == 0 ? 2 - n : n;
+      const SessionBook& book = books[which];
+      const MeasuredSession session(viewerOptions(settings, {}, book), titleScreenOf(book.title), settings.quiet);
+      startups[which].push_back(session.startup().latencyMs);
+    }
+    const std::vector<Run> runs = runViewerSessions(
+        settings, {viewerOptions(settings, {}, large), floorOptions(settings, floorUpdates)}, round % 2 == 0, large);
+    viewerRuns.push_back(runs[0]);
+    floorRuns.push_back(runs[1]);
+    figures.peakResidentKb = std::max(figures.peakResidentKb, runs[0].peakResidentKb);
+  }
+  figures.startupBuiltInMs = median(startups[0]);
+  figures.startupExampleMs = median(startups[1]);
+  figures.startupGeneratedMs = median(startups[2]);
+
+  const std::vector<Step> steps = viewerSteps(large);
+  const auto inChapter = [&](std::size_t i) { return steps[i].inChapter; };
+  std::size_t opening = 0;
+  while (steps[opening].key != "\r") ++opening;
+  const auto opensChapter = [&](std::size_t i) { return i == opening; };
+  figures.chapterKeyMs = median(latenciesOf(viewerRuns, steps, inChapter));
+  figures.chapterKeyFloorMs = median(latenciesOf(floorRuns, steps, inChapter));
+  figures.openChapterMs = median(latenciesOf(viewerRuns, steps, opensChapter));
+  figures.openChapterFloorMs = median(latenciesOf(floorRuns, steps, opensChapter));
+  return figures;
+}
+
+void printRow(const char* name, double a, double b, const char* format);
+
+void printBooks(const BookFigures& books) {
+  std::printf("\n  %-36s %12s %12s %9s\n", "books read with --book", "hintview", "against", "ratio");
+  printRow("start-up, example book / built-in (ms)", books.startupExampleMs, books.startupBuiltInMs, "%12.3f");
+  printRow("start-up, generated book / built-in (ms)", books.startupGeneratedMs, books.startupBuiltInMs, "%12.3f");
+  printRow("generated: N, H, P / floor (ms)", books.chapterKeyMs, books.chapterKeyFloorMs, "%12.3f");
+  printRow("generated: open chapter 50 / floor (ms)", books.openChapterMs, books.openChapterFloorMs, "%12.3f");
+  std::printf("  %-36s %12.1f\n", "generated book (MB)", books.generatedMegabytes);
+  std::printf("  %-36s %12ld\n", "generated: peak resident memory (kB)", books.peakResidentKb);
+}
+
+void printBookValues(const BookFigures& books) {
+  std::printf("book_generated_mb=%.1f\n", books.generatedMegabytes);
+  std::printf("startup_ms_median_builtin_book=%.3f\n", books.startupBuiltInMs);
+  std::printf("startup_ms_median_example_book=%.3f\n", books.startupExampleMs);
+  std::printf("startup_ms_median_generated_book=%.3f\n", books.startupGeneratedMs);
+  std::printf("startup_book_ratio=%.3f\n", ratio(books.startupExampleMs, books.startupBuiltInMs));
+  std::printf("startup_generated_book_ratio=%.3f\n", ratio(books.startupGeneratedMs, books.startupBuiltInMs));
+  std::printf("book_chapter_key_ms_median=%.3f\n", books.chapterKeyMs);
+  std::printf("book_chapter_key_ms_median_floor=%.3f\n", books.chapterKeyFloorMs);
+  std::printf("book_chapter_key_floor_ratio=%.3f\n", ratio(books.chapterKeyMs, books.chapterKeyFloorMs));
+  std::printf("book_open_chapter_ms_median=%.3f\n", books.openChapterMs);
+  std::printf("book_open_chapter_ms_median_floor=%.3f\n", books.openChapterFloorMs);
+  std::printf("book_open_chapter_floor_ratio=%.3f\n", ratio(books.openChapterMs, books.openChapterFloorMs));
+  std::printf("peak_rss_kb_generated_book=%ld\n", books.peakResidentKb);
 }
 
 // --- The figures ---
@@ -450,6 +596,7 @@ struct Results {
   Figures viewer, floor, less;
   Syscalls syscalls;
   CpuReading viewerCpu, lessCpu;
+  BookFigures books;
 };
 
 // The median over the rounds of one update's latency, the start-up being update 0.
@@ -609,6 +756,10 @@ bool judgeGoals(const Results& r) {
        viewer.bytesRatio > 0 && viewer.bytesRatio <= kLongestRatio},
       {"memory", "peak resident memory under 8 MiB",
        viewer.peakResidentKb > 0 && viewer.peakResidentKb < kPeakResidentLimitKb},
+      {"book_startup", "start-up with the example book at most 2.0 of the built-in book's (median ratio)",
+       r.books.startupExampleMs > 0 && ratio(r.books.startupExampleMs, r.books.startupBuiltInMs) <= kBookStartupRatio},
+      {"book_key_floor", "on the generated book, N, H and P at most 1.5 of the floor program's (median ratio)",
+       r.books.chapterKeyMs > 0 && ratio(r.books.chapterKeyMs, r.books.chapterKeyFloorMs) <= kBookKeyFloorRatio},
   };
   std::printf("\n");
   bool all = true;
@@ -653,13 +804,16 @@ int main(int argc, char** argv) {
     std::tie(results.viewerCpu, results.lessCpu) = measureProcessorTime(settings, file);
     if (!settings.strace.empty()) std::fprintf(stderr, "the viewer under strace\n");
     results.syscalls = countViewerSyscalls(settings, folder);
+    results.books = measureBooks(settings, folder);
     if (!settings.dumpFolder.empty()) dumpUpdates(viewerRuns.front(), settings.dumpFolder);
     results.viewer = figuresOf(viewerRuns);
     results.floor = figuresOf(floorRuns);
     results.less = figuresOf(lessRuns);
     printTable(results);
+    printBooks(results.books);
     printViewerUpdates(viewerRuns, floorRuns, results.syscalls);
     printValues(settings, results);
+    printBookValues(results.books);
     return judgeGoals(results) ? 0 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "session_bench: %s\n", error.what());
