@@ -17,6 +17,7 @@
 #include "support/failure_report.h"
 #include "support/pty_expectations.h"
 #include "support/pty_terminal.h"
+#include "support/screen_expectations.h"
 
 namespace {
 
@@ -25,13 +26,6 @@ namespace fs = std::filesystem;
 constexpr const char* kMenuPrompt = "Please enter selection: ";
 constexpr const char* kBrowserPrompt = "Your selection: ";
 constexpr int kFailureFileNotFound = 53;
-
-std::string fileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // The viewer on `book`, started in `folder`; `arguments` come before --book.
 PtyOptions bookViewer(const fs::path& folder, const std::string& book, std::vector<std::string> arguments = {}) {
@@ -65,32 +59,15 @@ void enter(PtyTerminal& terminal, const std::string& line, const std::string& sh
   ASSERT_TRUE(terminal.waitForInputWait()) << terminal.screenText();
 }
 
-// The glyphs of the screen image in `file`, row by row, as the terminal shows them in UTF-8.
-std::vector<std::u32string> pictureRows(const fs::path& file) {
-  const std::string text = fileBytes(file);
+// The screen memory that the screen image in `file` shows.
+ScreenMemory pictureIn(const fs::path& file) {
+  const std::string text = ScratchFolder::contents(file);
   const std::vector<std::uint8_t> bytes(text.begin(), text.end());
   const std::optional<ScreenImageHeader> header = parseScreenImageHeader(bytes);
   if (!header) throw std::runtime_error(file.string() + " is not a screen image");
   ScreenMemory memory{};
   placeScreenImageData(*header, std::span(bytes).subspan(kScreenImageHeaderBytes), memory);
-  std::vector<std::u32string> rows(kScreenRows);
-  for (int cell = 0; cell < kScreenRows * kScreenColumns; ++cell) {
-    rows[static_cast<std::size_t>(cell / kScreenColumns)] += cp437Glyph(memory[static_cast<std::size_t>(cell * 2)]);
-  }
-  return rows;
-}
-
-std::u32string terminalRow(const PtyTerminal& terminal, int row) {
-  std::u32string cells;
-  for (int column = 1; column <= kScreenColumns; ++column) cells += terminal.cell(row, column);
-  return cells;
-}
-
-bool showsPicture(const PtyTerminal& terminal, const std::vector<std::u32string>& rows) {
-  for (int row = 1; row <= kScreenRows; ++row) {
-    if (terminalRow(terminal, row) != rows[static_cast<std::size_t>(row - 1)]) return false;
-  }
-  return true;
+  return memory;
 }
 
 TEST(BookOnTerminal, TheExampleBookShowsItsLettersItsPictureAndItsHints) {
@@ -99,10 +76,11 @@ TEST(BookOnTerminal, TheExampleBookShowsItsLettersItsPictureAndItsHints) {
   reachTitle(terminal, "Saltmere: The Drowned Bell");
 
   // The picture, named relative to the book's folder, not the current one.
-  const std::vector<std::u32string> picture = pictureRows(fs::path(EXAMPLE_BOOK).parent_path() / "saltmere.bsv");
+  const ScreenMemory picture = pictureIn(fs::path(EXAMPLE_BOOK).parent_path() / "saltmere.bsv");
   terminal.send(" ");
-  ASSERT_TRUE(terminal.waitUntil([&] { return showsPicture(terminal, picture); })) << terminal.screenText();
+  ASSERT_TRUE(terminal.waitUntil([&] { return terminal.cell(25, 80) == cp437Glyph(picture[cellOffset(24, 79)]); }));
   ASSERT_TRUE(terminal.waitForInputWait());
+  expectShowsScreen(terminal.screen(), picture);
 
   terminal.send(" ");
   ASSERT_TRUE(terminal.waitForText(kMenuPrompt)) << terminal.screenText();
@@ -134,7 +112,7 @@ TEST(BookOnTerminal, TheExampleBookShowsItsLettersItsPictureAndItsHints) {
 
 TEST(BookOnTerminal, ABookWithoutPicturesGoesFromItsTitleToItsMenu) {
   const ScratchFolder folder;
-  writeFile(folder.path() / "plain.txt",
+  folder.writeText("plain.txt",
             "title: A Plain Book\nchapter: Only\nquestion: Is this all?\nhint: Yes.\nend\n");
   PtyTerminal terminal(bookViewer(folder.path(), "plain.txt", {"-u"}));
   reachTitle(terminal, "A Plain Book");
@@ -151,15 +129,15 @@ TEST(BookOnTerminal, ABookWithoutPicturesGoesFromItsTitleToItsMenu) {
 // Whatever keeps a book from being shown is said on standard error before the terminal is touched.
 TEST(BookOnTerminal, ABookThatCannotBeShownWritesNothingToTheTerminal) {
   const ScratchFolder folder;
-  writeFile(folder.path() / "faults.txt",
+  folder.writeText("faults.txt",
             "title: T\nchapter: C\nquestion: caf\xC3\xA9 \xE2\x82\xAC?\nhint: h\nquestion: q\nend\n");
-  writeFile(folder.path() / "unpictured.txt", "title: T\npicture: gone.bsv\nchapter: C\nquestion: q\nhint: h\nend\n");
+  folder.writeText("unpictured.txt", "title: T\npicture: gone.bsv\nchapter: C\nquestion: q\nhint: h\nend\n");
   std::string many = "title: T\nchapter: C\n";
   for (int i = 0; i < 52; ++i) many += "hint: h\n";
-  writeFile(folder.path() / "many.txt", many + "question: q\nhint: h\nend\n");
+  folder.writeText("many.txt", many + "question: q\nhint: h\nend\n");
   std::string binary;
   for (int i = 0; i < 100000; ++i) binary += static_cast<char>((i * 7919) % 256);
-  writeFile(folder.path() / "binary.txt", binary);
+  folder.writeText("binary.txt", binary);
   ASSERT_EQ(::mkfifo((folder.path() / "fifo").c_str(), 0600), 0);
   fs::create_directories(folder.path() / "folder");
 
@@ -201,7 +179,7 @@ TEST(BookOnTerminal, APictureThatFailsWhenShownEndsWithTheReportAndPointsToTheCh
   fs::create_directories(folder.path() / "book");
   fs::copy_file(fs::path(EXAMPLE_BOOK).parent_path() / "saltmere.bsv", folder.path() / "book" / "first.bsv");
   fs::copy_file(fs::path(EXAMPLE_BOOK).parent_path() / "saltmere.bsv", folder.path() / "book" / "second.bsv");
-  writeFile(folder.path() / "book" / "pictured.txt",
+  folder.writeText("book/pictured.txt",
             "title: Pictured\npicture: first.bsv\npicture: second.bsv\nchapter: C\nquestion: q\nhint: h\nend\n");
   PtyTerminal terminal(bookViewer(folder.path(), "book/pictured.txt"));
   reachTitle(terminal, "Pictured");
@@ -221,7 +199,7 @@ TEST(BookOnTerminal, APictureThatFailsWhenShownEndsWithTheReportAndPointsToTheCh
 
 TEST(BookOnTerminal, TheBookOptionTakesOneFile) {
   const ScratchFolder folder;
-  writeFile(folder.path() / "book.txt", "title: T\nchapter: C\nquestion: q\nhint: h\nend\n");
+  folder.writeText("book.txt", "title: T\nchapter: C\nquestion: q\nhint: h\nend\n");
   for (const char* arguments : {"--book", "--book book.txt --book book.txt"}) {
     SCOPED_TRACE(arguments);
     const CommandOutcome run = folder.run(shellQuoted(HINTVIEW) + " " + arguments);
