@@ -50,6 +50,21 @@ TEST_F(Install, TheLauncherStartsTheInstalledProgramFromAnywhere) {
   EXPECT_EQ(version.out, "hintview " HINTVIEW_VERSION "\n");
 }
 
+// The launcher starts the built-in book among its pictures, but a book named on the command line is
+// the user's, found from where the command was typed.
+TEST_F(Install, TheLauncherFindsABookFromTheFolderItIsStartedIn) {
+  fs::create_directories(folder_.path() / "elsewhere" / "books");
+  folder_.writeText("elsewhere/books/small.txt", "title: T\nchapter: C\nquestion: q\nhint: h\nend\n");
+  const CommandOutcome check = folder_.run("cd elsewhere && " + shellQuoted(installed(INSTALL_BINDIR "/hintview").string()) +
+                                           " --check books/small.txt");
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(check.out, "books/small.txt: 1 chapter, 1 problem, 0 pictures\n");
+  const CommandOutcome book = folder_.run("cd elsewhere && " + shellQuoted(installed(INSTALL_BINDIR "/hintview").string()) +
+                                          " --book books/small.txt");
+  EXPECT_EQ(book.status, 1);
+  EXPECT_EQ(book.err, "hintview: standard input and output must be a terminal.\n") << "the book was read";
+}
+
 TEST_F(Install, ThePictureToolMakesAPictureForAuthors) {
   const CommandOutcome shown = folder_.run(shellQuoted(installed(INSTALL_BINDIR "/hintview-picture").string()) +
                                            " show " + shellQuoted(HINTVIEW_PICTURES "/velmard.bsv") + " > cover.pic");
