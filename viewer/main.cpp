@@ -4,6 +4,7 @@
 // error tells what the screen's report cannot: which file, where, and how to start the viewer. --book
 // runs the viewer on a book read at run time (viewer/book_run.h) in place of the built-in one.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,7 +68,7 @@ void explainFileFailure(const std::string& fileName, int failure) {
 int main(int argc, char** argv) {
   TerminalOptions options;
   options.programName = kProgramName;
-  std::string bookName;
+  std::optional<std::string> bookName;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "-h" || argument == "--help") {
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
       return checkBookFile(argv[i + 1]);
     }
     if (argument == "--book") {
-      if (i + 1 == argc || !bookName.empty()) {
+      if (i + 1 == argc || bookName) {
         std::fprintf(stderr, "%s: --book takes one book file; try '%s --help'\n", kProgramName, kProgramName);
         return kStatusBadArgument;
       }
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
     }
     options.forceUtf8 = true;
   }
-  if (!bookName.empty()) return runBookFile(bookName, options);
+  if (bookName) return runBookFile(*bookName, options);
   const ProgramEnd end = runOnTerminal(viewerProgram(), options);
   if (end.fileFailure != 0) explainFileFailure(end.failedFile, end.fileFailure);
   return end.exitCode;
