@@ -34,7 +34,7 @@ std::string paragraph(unsigned& seed, int words) {
 
 std::string generatedBook() {
   unsigned seed = 2027;
-  std::string book = "title: A Generated Book of Ten Megabytes\n";
+  std::string book = std::string("title: ") + kGeneratedBookTitle + "\n";
   for (int chapter = 1; chapter <= kChapters; ++chapter) {
     book += "chapter: Chapter " + std::to_string(chapter) + "\n";
     for (int problem = 0; problem < kProblemsPerChapter; ++problem) {

@@ -4,4 +4,7 @@
 
 #include <string>
 
+// Its title; it names no pictures.
+inline constexpr const char* kGeneratedBookTitle = "A Generated Book of Ten Megabytes";
+
 std::string generatedBook();

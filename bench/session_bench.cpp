@@ -83,6 +83,7 @@ constexpr const char* kLastChapter = "50";
 // likewise, then C back to the menu. less: a search typed with a slip erased, entered, a page forward
 // and back to the top.
 constexpr const char* kErase = "\x7f";  // the pseudo-terminal's erase character
+constexpr const char* kBreakKey = "\x03";  // Ctrl+C, the pseudo-terminal's interrupt character
 const std::vector<std::string> kViewerCpuKeys = {"3", kErase, "3", "\r", "n", kErase, "n", "\r", "c", "\r"};
 const std::vector<std::string> kLessCpuKeys = {"/", "W", "x", kErase, "r", "e", "n", "\r", " ", "g"};
 constexpr long kCpuBlock = 2'000;
@@ -419,7 +420,7 @@ std::vector<double> latenciesOf(const std::vector<Run>& runs, const std::vector<
 }
 
 // In each round the start-ups of the built-in book, the example book and the generated book, each
-// program let go as soon as its title screen is drawn, in an order that turns round every round;
+// program ended as soon as its title screen is drawn, in an order that turns round every round;
 // then the generated book's session beside the floor program answering with its updates.
 BookFigures measureBooks(const Settings& settings, const fs::path& folder) {
   BookFigures figures;
@@ -429,8 +430,10 @@ BookFigures measureBooks(const Settings& settings, const fs::path& folder) {
     std::ofstream(generated, std::ios::binary) << source;
     figures.generatedMegabytes = static_cast<double>(source.size()) / 1e6;
   }
+  // The generated book is not read here: a harness holding its reading would be slow to fork, and
+  // each start would pay for that.
   const SessionBook books[] = {builtInBook(), sessionOf(settings.exampleBook, kChapter),
-                               sessionOf(generated, kLastChapter)};
+                               {kGeneratedBookTitle, 0, kLastChapter, {"--book", generated}, false}};
   const SessionBook& large = books[2];
   std::fprintf(stderr, "the viewer's updates on the generated book for the floor program\n");
   const fs::path floorUpdates = folder / "floor-generated";
@@ -443,8 +446,12 @@ BookFigures measureBooks(const Settings& settings, const fs::path& folder) {
     for (int n = 0; n < 3; ++n) {
       const int which = round % 2 == 0 ? 2 - n : n;
       const SessionBook& book = books[which];
-      const MeasuredSession session(viewerOptions(settings, {}, book), titleScreenOf(book.title), settings.quiet);
+      MeasuredSession session(viewerOptions(settings, {}, book), titleScreenOf(book.title), settings.quiet);
       startups[which].push_back(session.startup().latencyMs);
+      // Ended by the break key and gone before the next starts, so that no program's end (the large
+      // book's memory given back) falls on another's start.
+      session.pressLast(kBreakKey);
+      if (!session.terminal().exited()) throw std::runtime_error("the viewer did not end on Ctrl+C");
     }
     const std::vector<Run> runs = runViewerSessions(
         settings, {viewerOptions(settings, {}, large), floorOptions(settings, floorUpdates)}, round % 2 == 0, large);
