@@ -1,12 +1,79 @@
+#include <emscripten.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "screen/web/web_platform.h"
+#include "viewer/page_book.h"
 #include "viewer/program.h"
 
 // The pictures embedded in the page (written by web/embed_files.cmake).
 std::span<const WebFile> pageFiles();
+
+namespace {
+
+// The faults a book opened in the page lists before the count of the rest, as --check prints them.
+constexpr std::size_t kListedFaults = 50;
+
+// A book opened in the page, with its pictures as the page's files: served for as long as it runs.
+struct OpenedBook {
+  std::unique_ptr<PageBook> book;
+  std::vector<WebFile> files;
+};
+
+std::vector<std::uint8_t> bundleBuffer;
+std::string openFaults;
+
+std::string faultText(const PageBookReading& reading, const std::string& bookName) {
+  std::string text;
+  for (std::size_t i = 0; i < reading.faults.size() && i < kListedFaults; ++i) text += reading.faults[i] + "\n";
+  if (const std::size_t shown = std::min(reading.faults.size(), kListedFaults); reading.faultCount > shown) {
+    const std::size_t more = reading.faultCount - shown;
+    text += bookName + ": and " + std::to_string(more) + (more == 1 ? " more fault\n" : " more faults\n");
+  }
+  return text;
+}
+
+}  // namespace
 
 // The page's entry: the same program as on the terminal; each run, the page's every start again
 // included, makes its own screen, book, catalogue and state.
 int main() {
   serveOnWeb(viewerProgram(), pageFiles());
   return 0;
+}
+
+extern "C" {
+
+// Room for a book's bundle (viewer/page_book.h) of `size` bytes, which the page writes there for
+// hintview_open_book.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* hintview_book_buffer(int size) {
+  bundleBuffer.assign(static_cast<std::size_t>(size < 0 ? 0 : size), 0);
+  return bundleBuffer.data();
+}
+
+// Reads the bundle in the book buffer by the book's reader. A good book is served at once, a run in
+// progress ending for it (web_platform.h), and the text returned is empty; a broken one changes
+// nothing, and the text is its faults, one a line, as --check gives them.
+EMSCRIPTEN_KEEPALIVE const char* hintview_open_book() {
+  const auto bundle = decodePageBundle(bundleBuffer);
+  bundleBuffer = {};
+  if (!bundle) {
+    openFaults = "The book could not be read from the page's data: it is not a whole bundle of files.\n";
+    return openFaults.c_str();
+  }
+  PageBookReading reading = readPageBook(*bundle);
+  openFaults = faultText(reading, bundle->front().name);
+  if (reading.book == nullptr) return openFaults.c_str();
+
+  auto opened = std::make_shared<OpenedBook>();
+  opened->book = std::move(reading.book);
+  for (const PageFile& picture : opened->book->pictures()) {
+    opened->files.push_back({picture.name.c_str(), picture.bytes.data(), picture.bytes.size()});
+  }
+  serveOnWeb(viewerProgram(opened->book->viewerBook()), opened->files, opened);
+  return openFaults.c_str();
+}
 }

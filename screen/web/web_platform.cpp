@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "screen/web/browser_keys.h"
 
@@ -25,6 +26,10 @@ EM_JS(void, pageBell, (), { Module.hintviewPage.bell(); });
 EM_JS(void, pageWake, (), { Module.hintviewPage.wake(); });
 EM_JS(void, pageEnded, (int status), { Module.hintviewPage.ended(status); });
 EM_ASYNC_JS(void, pageWaitForKey, (), { await Module.hintviewPage.waitForKey(); });
+
+// A run ended because another program was served: the platform's own end, which only hintview_run
+// catches.
+struct RunReplaced {};
 
 class WebPlatform final : public Platform {
  public:
@@ -43,7 +48,12 @@ class WebPlatform final : public Platform {
   // Keys come in with the page's keydown events, which run only while the program waits: nothing
   // comes in that pollInput could take.
   void sleepUntilKey() override {
-    while (keys_.empty() && !break_) pageWaitForKey();
+    while (keys_.empty() && !break_ && !replaced_) pageWaitForKey();
+    if (replaced_) throw RunReplaced{};
+  }
+
+  void takePendingSignals() override {
+    if (replaced_) throw RunReplaced{};
   }
 
   bool breakNoted() const override { return break_; }
@@ -58,6 +68,7 @@ class WebPlatform final : public Platform {
   void sleepUntil(Clock::time_point when) override {
     for (auto left = when - Clock::now(); left > Clock::duration::zero(); left = when - Clock::now()) {
       emscripten_sleep(static_cast<unsigned>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+      if (replaced_) throw RunReplaced{};
     }
   }
 
@@ -78,14 +89,27 @@ class WebPlatform final : public Platform {
     return true;
   }
 
+  // Another program was served: this run ends at its next wait, or now if it waits.
+  void replace() {
+    replaced_ = true;
+    pageWake();
+  }
+
  private:
   std::deque<Key> keys_;
   bool break_ = false;
+  bool replaced_ = false;
 };
 
-Program servedProgram = nullptr;
+struct Serving {
+  Program program;
+  std::span<const WebFile> files;
+  std::shared_ptr<const void> owner;
+};
+
+Serving served;                  // what runs, and what a run in progress runs on
+std::optional<Serving> next;     // served while a run lasted, for the next run
 WebPlatform* activePlatform = nullptr;  // while a program runs
-std::span<const WebFile> pageFiles;
 
 std::string_view withoutRoot(std::string_view path) {
   while (path.starts_with("/") || path.starts_with("./")) path.remove_prefix(path.front() == '/' ? 1 : 2);
@@ -94,7 +118,7 @@ std::string_view withoutRoot(std::string_view path) {
 
 FileRead WebPlatform::readFile(const std::string& name, std::span<std::uint8_t> buffer) {
   const std::string_view wanted = withoutRoot(name);
-  for (const WebFile& file : pageFiles) {
+  for (const WebFile& file : served.files) {
     if (wanted != file.name) continue;
     const std::size_t size = std::min(buffer.size(), file.size);
     std::copy_n(file.bytes, size, buffer.begin());
@@ -105,9 +129,9 @@ FileRead WebPlatform::readFile(const std::string& name, std::span<std::uint8_t> 
 
 }  // namespace
 
-void serveOnWeb(Program program, std::span<const WebFile> files) {
-  servedProgram = program;
-  pageFiles = files;
+void serveOnWeb(Program program, std::span<const WebFile> files, std::shared_ptr<const void> owner) {
+  next = Serving{std::move(program), files, std::move(owner)};
+  if (activePlatform != nullptr) activePlatform->replace();
 }
 
 // The page's calls into the program.
@@ -127,18 +151,30 @@ EMSCRIPTEN_KEEPALIVE int hintview_key(const char* key, const char* code, int mod
   return activePlatform->keystroke(event) ? 1 : 0;
 }
 
-// Runs the program once, to its end; the page awaits it (the program's waits suspend it).
-EMSCRIPTEN_KEEPALIVE void hintview_run() {
-  if (activePlatform != nullptr || servedProgram == nullptr) return;
+// Runs the program once, to its end; the page awaits it (the program's waits suspend it). 1 when the
+// run ended because another program was served, which the page then starts; 0 after the program's own
+// end, which the page has been told of.
+EMSCRIPTEN_KEEPALIVE int hintview_run() {
+  if (activePlatform != nullptr) return 0;
+  if (next) {
+    served = std::move(*next);
+    next.reset();
+  }
+  if (!served.program) return 0;
   WebPlatform platform;
   activePlatform = &platform;
   int status = 1;
+  bool replaced = false;
   try {
-    status = runProgram(platform, servedProgram).exitCode;
+    status = runProgram(platform, served.program).exitCode;
+  } catch (const RunReplaced&) {
+    replaced = true;
   } catch (const std::exception& error) {
     emscripten_log(EM_LOG_ERROR, "hintview: %s", error.what());
   }
-  pageEnded(status);
   activePlatform = nullptr;
+  if (replaced) return 1;
+  pageEnded(status);
+  return 0;
 }
 }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "screen/run_program.h"
@@ -26,5 +27,10 @@ struct WebFile {
 // Hands `program` to the page and returns at once: the page runs it as soon as it is loaded, and
 // afresh each time the player starts it again after its end. While a run lasts, the last screen
 // presented stays in view; when it ends, the page offers to start again.
-// `files` stay the program's only files for as long as the page lives.
-void serveOnWeb(Program program, std::span<const WebFile> files);
+// `files` are the program's only files; `owner` keeps them (and whatever the program uses) alive for
+// as long as they are served or a run of the program lasts.
+//
+// Served again (a book opened in the page), the new program and files take over at the next run's
+// start, and a run in progress ends at its next wait without an end of its own: hintview_run returns
+// 1, and the page starts the new program at once.
+void serveOnWeb(Program program, std::span<const WebFile> files, std::shared_ptr<const void> owner = nullptr);

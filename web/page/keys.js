@@ -36,6 +36,9 @@ function createKeys({program, schedule, screenText, layout, keyboard}) {
   function keyDown(event) {
     takenKey = null;
     if (event.isComposing) return;
+    // The page's own buttons (the book's chooser, its faults' Close) keep the keys that press them.
+    if ((event.key === 'Enter' || event.key === ' ') && event.target instanceof Element &&
+        event.target.closest('[data-own-keys]')) return;
     const copying = event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === 'c';
     if (copying && screenText.hasSelection()) return;
     if (earlyKeys !== null) {

@@ -33,18 +33,44 @@ function startPage() {
   const blink = createBlink({screenState, display, schedule});
   const program = createProgram({screenState, schedule, blink, bell: createBell()});
   const keys = createKeys({program, schedule, screenText, layout, keyboard});
-  const hook = createTestHook({screenState, program, schedule, keys, display, restart: startRun});
+  const book = createBook({program, layout, keyboard, startBook, elements: {
+    openButton: document.getElementById('open-book'),
+    fileInput: document.getElementById('book-files'),
+    faultsPanel: document.getElementById('book-faults'),
+    faultsTitle: document.getElementById('book-faults-title'),
+    faultsList: document.getElementById('book-faults-list'),
+    faultsClose: document.getElementById('book-faults-close'),
+  }});
+  const hook = createTestHook({screenState, program, schedule, keys, display, book, restart: startRun});
 
+  let running = false;      // a run has started and not ended
+  let runStarted = [];      // waiters for the next run's start
   function startRun({onLoad = false} = {}) {
+    running = true;
     screenState.begin();
     layout.hideEnd();
     if (!onLoad) layout.fit();
     if (!onLoad && !layout.touch) keyboard.focus();
-    program.run();
+    // A run that ends for another book is followed by that book's at once.
+    program.run().then((replaced) => {
+      running = false;
+      if (replaced) startRun();
+    });
     if (keys.early) {
       keys.typeEarlyKeys();
       hook.check();
     }
+    const waiters = runStarted;
+    runStarted = [];
+    waiters.forEach((resolve) => resolve());
+  }
+
+  // The program serves a book just opened: a run in progress ends for it and is followed by the book's
+  // own; without one, the book's run starts now.
+  function startBook() {
+    const started = new Promise((resolve) => runStarted.push(resolve));
+    if (!running) startRun();
+    return started;
   }
 
   // The first screen, drawn as the page is read: the screen the program presents first, with its
@@ -72,6 +98,7 @@ function startPage() {
     elements.screenElement.addEventListener('click', keys.screenClick);
     elements.screenElement.addEventListener('pointerdown', screenText.updateLayer, {capture: true});
     elements.againButton.addEventListener('click', () => window.hintview.restart());
+    book.listen();
     window.addEventListener('resize', layout.resized);
     for (const query of ['(any-pointer: coarse)', '(any-pointer: fine)']) {
       matchMedia(query).addEventListener('change', () => layout.fit());
@@ -102,7 +129,17 @@ function startPage() {
     instantiateWasm: program.instantiate,
     postRun: [() => {
       performance.mark('hintview-runtime-ready');
-      startRun({onLoad: true});
+      program.ready = true;
+      // A written page's own book (hintview --write-page), checked when it was written; the first
+      // screen drawn is that book's.
+      const slot = book.slotBundle();
+      const faults = slot === null ? [] : program.openBook(slot);
+      if (faults.length > 0) {
+        book.showFaults('The book in this page could not be read. Its faults:', faults);
+        return;
+      }
+      book.programReady();
+      if (!running) startRun({onLoad: true});
     }],
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),

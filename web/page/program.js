@@ -6,6 +6,7 @@ function createProgram({screenState, schedule, blink, bell}) {
   // The names go through the program's own buffer: ccall would take a call made while the program is
   // suspended in its wait for the start of another asynchronous call.
   const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
   let wakeProgram = null;  // resolves the program's wait for a key
   let waiting = () => {};
 
@@ -46,9 +47,22 @@ function createProgram({screenState, schedule, blink, bell}) {
     whenWaiting(listener) {
       waiting = listener;
     },
-    // Runs the program from its start; it goes on by itself, to its first wait and beyond.
+    // Whether the program's runtime is ready to run it.
+    ready: false,
+    // Runs the program from its start; it goes on by itself, to its first wait and beyond. The promise
+    // comes true when the run ends because another book was served (web_platform.h).
     run() {
-      Module.ccall('hintview_run', null, [], [], {async: true});
+      return Promise.resolve(Module.ccall('hintview_run', 'number', [], [], {async: true})).then((replaced) => replaced === 1);
+    },
+    // A book's bundle (book.js) read by the program's reader: its faults, one a line; none when the book
+    // was served, a run in progress ending for it.
+    openBook(bundle) {
+      const at = Module._hintview_book_buffer(bundle.length);
+      Module.HEAPU8.set(bundle, at);
+      const text = Module._hintview_open_book();
+      const heap = Module.HEAPU8;
+      const faults = decoder.decode(heap.subarray(text, heap.indexOf(0, text)));
+      return faults.split('\n').filter((line) => line !== '');
     },
     // A keystroke for the program's key mapping; true when the program took it.
     sendKey(key, code, modifiers) {

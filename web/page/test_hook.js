@@ -1,7 +1,7 @@
 // The test hook, window.hintview, for automation (doc/web.md lists its calls). Settled: the program
 // waits for a key (or has ended) with its screen drawn and no key of the page's start still to be
 // typed.
-function createTestHook({screenState, program, schedule, keys, display, restart}) {
+function createTestHook({screenState, program, schedule, keys, display, book, restart}) {
   let settledWaiters = [];
 
   function settledNow() {
@@ -43,6 +43,11 @@ function createTestHook({screenState, program, schedule, keys, display, restart}
     },
     restart() {
       if (screenState.ended) restart();
+    },
+    // Opens a book as the page's chooser does: `source` its text (or bytes), `pictures` an object or
+    // Map of picture names to bytes. A promise of the faults listed, none once the book's run started.
+    openBook(source, pictures, name) {
+      return book.open(source, pictures, name);
     },
   };
   schedule.whenDrawn(check);

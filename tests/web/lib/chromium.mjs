@@ -193,6 +193,13 @@ export class Page {
   // Resolves once the page has drawn a frame after now: what the display took is then on screen.
   drawn() { return this.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))'); }
 
+  // Gives the file input at `selector` the files at `paths`, as a person choosing them would.
+  async setFiles(selector, paths) {
+    const { root } = await this.send('DOM.getDocument', { depth: 0 });
+    const { nodeId } = await this.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+    await this.send('DOM.setFileInputFiles', { nodeId, files: paths });
+  }
+
   async screenshot(clip) {
     const { data } = await this.send('Page.captureScreenshot', { format: 'png', clip });
     return Buffer.from(data, 'base64');

@@ -2,7 +2,7 @@
 // its DevTools pipe), firefox (Firefox ESR through Marionette) or webkit (WebKitGTK through W3C
 // WebDriver). Each gives a browser with allowClipboard and close, whose pages have the same methods:
 // open, evaluate, screen, settled, display, press, pressAndSettle, drag, drawn, screenshot, addPreload,
-// close and the list `errors` of what the page threw.
+// setFiles, close and the list `errors` of what the page threw.
 import { Browser } from './chromium.mjs';
 import { launchFirefox } from './firefox.mjs';
 import { launchWebKit } from './webkit.mjs';

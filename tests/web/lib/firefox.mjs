@@ -26,6 +26,7 @@ const kCommands = {
   newWindow: 'WebDriver:NewWindow', switchWindow: 'WebDriver:SwitchToWindow',
   windowHandle: 'WebDriver:GetWindowHandle', closeWindow: 'WebDriver:CloseWindow',
   timeouts: 'WebDriver:SetTimeouts', windowRect: 'WebDriver:SetWindowRect', quit: 'Marionette:Quit',
+  findElement: 'WebDriver:FindElement', elementSendKeys: 'WebDriver:ElementSendKeys',
 };
 
 // `scale` is the device pixels a CSS pixel, when not the screen's (Firefox rounds it to a whole number
@@ -122,7 +123,7 @@ class Marionette {
   // A command of webdriver.mjs's vocabulary.
   async command(name, params = {}) {
     const result = await this.send(kCommands[name], params);
-    if (name === 'execute' || name === 'screenshot' || name === 'windowHandle') return result?.value;
+    if (['execute', 'screenshot', 'windowHandle', 'findElement'].includes(name)) return result?.value;
     return result;
   }
 }

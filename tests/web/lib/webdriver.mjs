@@ -2,7 +2,8 @@
 // through W3C WebDriver over HTTP): the same methods as a Chromium page (chromium.mjs), over a session
 // that runs `command(name, params)` with one vocabulary of commands whatever the transport:
 //   newSession, navigate {url}, execute {script, args}, actions {actions}, screenshot, newWindow {type},
-//   switchWindow {handle}, windowHandle, closeWindow, timeouts {...}, windowRect {width, height}.
+//   switchWindow {handle}, windowHandle, closeWindow, timeouts {...}, windowRect {width, height},
+//   findElement {using, value}, elementSendKeys {id, text}.
 //
 // Keys are real key events of the browser's automation (Perform Actions with key actions). A script
 // error of the page is seen by listeners installed once the page has loaded (or before its scripts,
@@ -39,6 +40,9 @@ export function keyActions(token) {
     ...held.reverse().map((v) => ({ type: 'keyUp', value: v })),
   ];
 }
+
+// The key of an element's reference in WebDriver's replies.
+const kElementKey = 'element-6066-11e4-a52e-4f735466cecf';
 
 // Collects the page's script errors in window.__hintviewErrors, once per document.
 const kErrorListener = `(() => {
@@ -232,6 +236,14 @@ export class WebDriverPage {
   }
 
   drawn() { return this.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))'); }
+
+  // Gives the file input at `selector` the files at `paths`, as a person choosing them would
+  // (Element Send Keys with the paths, one a line).
+  async setFiles(selector, paths) {
+    const element = await this.command('findElement', { using: 'css selector', value: selector });
+    const id = element[kElementKey];
+    await this.command('elementSendKeys', { id, text: paths.join('\n') });
+  }
 
   // The window's content as a PNG file.
   async screenshot(clip) {

@@ -65,6 +65,8 @@ class WebDriverHttp {
       case 'timeouts': return this.request('POST', `${at}/timeouts`, params);
       case 'windowRect': return this.request('POST', `${at}/window/rect`, params);
       case 'deleteSession': return this.request('DELETE', at);
+      case 'findElement': return this.request('POST', `${at}/element`, params);
+      case 'elementSendKeys': return this.request('POST', `${at}/element/${params.id}/value`, { text: params.text });
       default: throw new Error(`no WebDriver command "${name}"`);
     }
   }
