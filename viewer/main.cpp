@@ -12,6 +12,7 @@
 #include "screen/terminal/terminal_platform.h"
 #include "viewer/book_check.h"
 #include "viewer/book_run.h"
+#include "viewer/page_writer.h"
 #include "viewer/picture_failure.h"
 #include "viewer/program.h"
 
@@ -30,6 +31,7 @@ std::string usage() {
   return "Usage: hintview [-u]\n"
          "       hintview [-u] --book FILE\n"
          "       hintview --check FILE\n"
+         "       hintview --write-page FILE -o OUT.html\n"
          "       hintview -h | --help | --version\n"
          "\n"
          "The " + title + " hint book on an emulated 80x25 PC colour text screen,\n"
@@ -39,6 +41,8 @@ std::string usage() {
          "  --book FILE   show the book FILE, read from its source, in place of this one;\n"
          "                its pictures are read from its folder\n"
          "  --check FILE  check the book FILE and its pictures, list its faults, and leave\n"
+         "  --write-page FILE -o OUT.html\n"
+         "                write one web page that shows the book FILE, and leave\n"
          "  -h, --help    show this help and leave\n"
          "  --version     show the version and leave\n"
          "\n"
@@ -87,6 +91,7 @@ int main(int argc, char** argv) {
       }
       return checkBookFile(argv[i + 1]);
     }
+    if (argument == "--write-page") return writePageCommand(std::span(argv + i + 1, argv + argc));
     if (argument == "--book") {
       if (i + 1 == argc || bookName) {
         std::fprintf(stderr, "%s: --book takes one book file; try '%s --help'\n", kProgramName, kProgramName);

@@ -7,70 +7,12 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { launchBrowser } from './lib/engines.mjs';
-import { kGuardMs } from './lib/processes.mjs';
-import { openViewer, pictureCells, places, screenText } from './lib/viewer_page.mjs';
+import { kBookPath, kPicturePath, onTitle, settledOn, until, walkExample } from './lib/example_book.mjs';
+import { openViewer, pictureCells, places } from './lib/viewer_page.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
-
-const kBookPath = join(places.examples, 'saltmere.txt');
-const kPicturePath = join(places.examples, 'saltmere.bsv');
-const kTitle = 'Saltmere: The Drowned Bell';
-
-// The example book's letters beyond ASCII, as code page 437 holds them.
-const kLetters = { 0x81: 'ü', 0x82: 'é', 0xa0: 'á', 0xa4: 'ñ', 0x9c: '£', 0xab: '½' };
-function rowLetters(cells, row) {
-  let text = '';
-  for (let column = 0; column < 80; ++column) {
-    const byte = cells[((row - 1) * 80 + column) * 2];
-    text += kLetters[byte] ?? (byte >= 0x20 && byte < 0x7f ? String.fromCharCode(byte) : '?');
-  }
-  return text.trimEnd();
-}
-
-function assertRow(screen, wanted) {
-  const text = screenText(screen.cells);
-  assert.ok(text.some((row) => row.includes(wanted)), `no row holds "${wanted}":\n${text.join('\n')}`);
-}
-
-// What `look` gives once it gives something other than null: a chosen file is read by the page in its
-// own time.
-async function until(look, what) {
-  const deadline = Date.now() + kGuardMs;
-  for (;;) {
-    const seen = await look();
-    if (seen !== null) return seen;
-    if (Date.now() > deadline) throw new Error(`the page never showed ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-
-async function settledOn(page, accepts, what) {
-  return until(async () => {
-    const screen = await page.settled();
-    return accepts(screen) ? screen : null;
-  }, what);
-}
-
-const onTitle = (screen) => screenText(screen.cells).some((row) => row.includes(`Service for ${kTitle}`));
-
-// The example book from its title screen: its picture, its menu, the first hint with its letters.
-async function walkExample(page) {
-  assertRow(await page.screen(), `Service for ${kTitle}`);
-  assert.deepEqual((await page.pressAndSettle('Enter')).cells, [...readFileSync(kPicturePath).subarray(7, 4007)]);
-  const menu = await page.pressAndSettle('Enter');
-  assertRow(menu, `This is the ${kTitle} hint section.`);
-  for (const [i, name] of ['The Harbour', 'The Salt Caves', 'The Lighthouse', 'The Bell Below'].entries()) {
-    assertRow(menu, `   ${i + 1} ... ${name}`);
-  }
-  await page.pressAndSettle('1');
-  assertRow(await page.pressAndSettle('Enter'), 'The ferry won\'t leave the quay.');
-  await page.pressAndSettle('H');
-  const hint = await page.pressAndSettle('Enter');
-  const rows = Array.from({ length: 25 }, (_, i) => rowLetters(hint.cells, i + 1));
-  assert.ok(rows.some((row) => /^Señora +Ibáñez +will/.test(row)), `no hint with its letters:\n${rows.join('\n')}`);
-}
 
 async function openByHook(page, source, pictures, name) {
   const list = JSON.stringify(Object.fromEntries(Object.entries(pictures).map(([key, bytes]) => [key, [...bytes]])));

@@ -13,6 +13,7 @@ export const places = {
   page: resolve(process.env.HINTVIEW_PAGE ?? join(source, 'build-web/hintview.html')),
   pictures: resolve(process.env.HINTVIEW_PICTURES ?? join(source, 'build/pictures')),
   examples: resolve(process.env.HINTVIEW_EXAMPLES ?? join(source, 'build/examples')),
+  build: resolve(process.env.HINTVIEW_BUILD ?? join(source, 'build')),
   memoryScreens: resolve(process.env.MEMORY_SCREENS ?? join(source, 'build/tests/web/memory_screens')),
   output: resolve(process.env.WEB_TEST_OUTPUT ?? join(source, 'build-web-test')),
   scripts: join(source, 'tests/web/key_scripts.txt'),
