@@ -1,11 +1,12 @@
 // hintview --write-page as a packager's install gives it: the native build installed with its web page
 // as the template, the installed command writing the example book's page, and that page opened from
 // disk and walked: its first screen, drawn before the program runs, is the book's own title screen,
-// which the program then starts from.
+// which the program then starts from. And ./run --web --book, which writes such a page in the source
+// tree.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { launchBrowser } from './lib/engines.mjs';
 import { kBookPath, kTitle, onTitle, walkExample } from './lib/example_book.mjs';
@@ -50,6 +51,19 @@ test('the written page, opened from disk, shows the book and is walked with real
   assert.ok(onTitle(screen), screenText(screen.cells).join('\n'));
   const first = await page.evaluate('JSON.parse(document.getElementById("first-screen").textContent).cells');
   assert.deepEqual(screen.cells, [...Buffer.from(first, 'base64')], 'the program starts from the first screen drawn');
+  await walkExample(page);
+  assert.deepEqual(page.errors, [], 'the page threw');
+});
+
+test('./run --web --book builds a page of the book, named from where it is run, and prints its path', async () => {
+  const folder = join(places.output, 'run-web-book');
+  mkdirSync(folder, { recursive: true });
+  const printed = execFileSync(join(places.source, 'run'), ['--web', '--book', kBookPath, '--output', 'saltmere.html'],
+    { cwd: folder, encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
+  const path = join(folder, 'saltmere.html');
+  assert.equal(printed.trim().split('\n').pop(), path);
+  const page = await openViewer(browser, path);
+  assert.ok(onTitle(await page.screen()));
   await walkExample(page);
   assert.deepEqual(page.errors, [], 'the page threw');
 });
