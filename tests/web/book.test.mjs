@@ -7,17 +7,12 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { launchBrowser } from './lib/engines.mjs';
-import { kBookPath, kPicturePath, onTitle, settledOn, until, walkExample } from './lib/example_book.mjs';
+import { kBookPath, kPicturePath, onTitle, openByHook, settledOn, until, walkExample } from './lib/example_book.mjs';
 import { openViewer, pictureCells, places } from './lib/viewer_page.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
-
-async function openByHook(page, source, pictures, name) {
-  const list = JSON.stringify(Object.fromEntries(Object.entries(pictures).map(([key, bytes]) => [key, [...bytes]])));
-  return page.evaluate(`window.hintview.openBook(${JSON.stringify(source)}, ${list}, ${JSON.stringify(name)})`);
-}
 
 async function faultsShown(page) {
   return page.evaluate(`(() => {

@@ -1,5 +1,6 @@
-// The page as the pixels show it, on every profile (lib/profiles.mjs): after each screen of the walk a
-// screenshot is checked against what any correct drawing of a cell screen shows (lib/cell_rules.mjs),
+// The page as the pixels show it, on every profile (lib/profiles.mjs): after each screen of the walk,
+// through the built-in book and through the example book opened in the page (its letters beyond
+// ASCII, its picture), a screenshot is checked against what any correct drawing of a cell screen shows (lib/cell_rules.mjs),
 // and the screen's place and size against the window. The page's record of what it drew says only
 // which cells must match. A failing screenshot is kept under WEB_TEST_OUTPUT, named for its profile
 // and screen. In Firefox ESR and WebKitGTK (HINTVIEW_ENGINE) the desktop profiles their windows can
@@ -12,6 +13,7 @@ import { Browser } from './lib/chromium.mjs';
 import { engine, launchBrowser } from './lib/engines.mjs';
 import { readPng } from './lib/png.mjs';
 import { openViewer, places } from './lib/viewer_page.mjs';
+import { openExampleBook } from './lib/example_book.mjs';
 import { emulate, kProfiles, openViewerAs, profileNamed, profileSlug } from './lib/profiles.mjs';
 import { cellFaults, cellsOf, outsideFaults, cssColour, kReportExpression, pcPalette, placeOfScreen, sizeFaults } from './lib/cell_rules.mjs';
 
@@ -29,6 +31,25 @@ const kScreens = [
   { name: 'next problem', keys: ['N', 'Enter'] },
   { name: 'menu again', keys: ['C', 'Enter'] },
   { name: 'exit', keys: ['X', 'Enter'] },
+];
+
+// The example book: its picture, and the problems and hints whose letters are beyond ASCII, each screen
+// with the code page 437 bytes it must hold (ñ, á, £, ü, é, ½).
+const kExampleScreens = [
+  { name: 'title', keys: [] },
+  { name: 'picture', keys: ['Enter'] },
+  { name: 'menu', keys: ['Enter'] },
+  { name: 'chapter', keys: ['1', 'Enter'] },
+  { name: 'hint with n and a accented', keys: ['H', 'Enter'], holds: [0xa4, 0xa0] },
+  { name: 'problem with a pound sign', keys: ['N', 'Enter', 'N', 'Enter'], holds: [0x9c] },
+  { name: 'hint with u and e accented', keys: ['H', 'Enter'], holds: [0x81, 0x82, 0x9c] },
+  { name: 'problem with a half', keys: ['N', 'Enter'], holds: [0xab] },
+  { name: 'exit', keys: ['C', 'Enter', 'X', 'Enter'] },
+];
+
+const kWalks = [
+  { book: 'the built-in book', screens: kScreens, open: async () => {} },
+  { book: 'the example book', screens: kExampleScreens, open: openExampleBook },
 ];
 
 // Chromium emulates each profile on a tab of one browser. Firefox and WebKitGTK are given a profile's
@@ -97,13 +118,18 @@ function describe(profile, faults) {
     + `\n    (screenshot: ${f.file})`);
 }
 
-for (const profile of kEngineProfiles) {
-  test(`every screen of the walk drawn right at ${profile.name}`, async () => {
+for (const profile of kEngineProfiles) for (const walk of kWalks) {
+  test(`every screen of the walk through ${walk.book} drawn right at ${profile.name}`, async () => {
     const { page, window, close } = await openAt(profile);
     const faults = [];
     try {
-      for (const screen of kScreens) {
+      await walk.open(page);
+      for (const screen of walk.screens) {
         for (const key of screen.keys) await page.pressAndSettle(key);
+        const { cells } = await page.screen();
+        for (const byte of screen.holds ?? []) {
+          assert.ok(cells.some((value, i) => i % 2 === 0 && value === byte), `${screen.name}: no letter ${byte}`);
+        }
         faults.push(...await screenFaults(page, window, screen));
       }
       assert.equal((await page.screen()).ended, true, 'the walk ends the program');

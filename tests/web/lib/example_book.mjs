@@ -65,3 +65,17 @@ export async function walkExample(page) {
   assert.ok(rows.some((row) => /^Señora +Ibáñez +will/.test(row)), `no hint with its letters:\n${rows.join('\n')}`);
 }
 
+
+// Opens a book through the test hook: `pictures` maps names to bytes. The faults the page lists.
+export async function openByHook(page, source, pictures, name) {
+  const list = JSON.stringify(Object.fromEntries(Object.entries(pictures).map(([key, bytes]) => [key, [...bytes]])));
+  return page.evaluate(`window.hintview.openBook(${JSON.stringify(source)}, ${list}, ${JSON.stringify(name)})`);
+}
+
+// Opens the example book in `page` through the test hook, and returns once its title screen is shown.
+export async function openExampleBook(page) {
+  const faults = await openByHook(page, readFileSync(kBookPath, 'utf8'), { 'saltmere.bsv': readFileSync(kPicturePath) },
+    'saltmere.txt');
+  assert.deepEqual(faults, [], 'the example book opens');
+  return settledOn(page, onTitle, 'the example book\'s title');
+}
