@@ -1,14 +1,16 @@
-// A book opened in the page: the example book through the test hook and through the real "Open a
-// book…" file input, walked with real keys (its picture, its menu, a hint with letters beyond ASCII);
-// a book opened in the middle of a run starts afresh; a broken book lists its faults with line and
-// column and leaves the run as it was.
+// A book opened in the page: the example book through the test hook, through the real "Open a book…"
+// file input and (in Chromium, whose driver can drag files) dropped on the page, walked with real keys
+// or taps (its picture, its menu, a hint with letters beyond ASCII); a book opened in the middle of a
+// run starts afresh; a broken book lists its faults with line and column and leaves the run as it was.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchBrowser } from './lib/engines.mjs';
-import { kBookPath, kPicturePath, onTitle, openByHook, settledOn, until, walkExample } from './lib/example_book.mjs';
-import { openViewer, pictureCells, places } from './lib/viewer_page.mjs';
+import { engine, launchBrowser } from './lib/engines.mjs';
+import { kBookPath, kPicturePath, onTitle, openByHook, openExampleBook, settledOn, until, walkExample } from './lib/example_book.mjs';
+import { openViewerAs, profileNamed } from './lib/profiles.mjs';
+import { tap } from './lib/touch.mjs';
+import { openViewer, pictureCells, places, screenText } from './lib/viewer_page.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -83,3 +85,28 @@ test('the file input refuses a choice of pictures alone, and a picture that is n
   assert.deepEqual(page.errors, [], 'the page threw');
 });
 
+
+// Chromium's driver drags files from the disk onto the page, as a person does from a file manager.
+if (engine === 'chromium') test('the example book and its picture dropped on the page start at once', async () => {
+  const page = await openViewer(browser);
+  const data = { items: [], files: [kBookPath, kPicturePath], dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop']) {
+    await page.send('Input.dispatchDragEvent', { type, x: 100, y: 100, data });
+  }
+  await settledOn(page, onTitle, 'the example book\'s title');
+  await walkExample(page);
+  assert.deepEqual(page.errors, [], 'the page threw');
+});
+
+// The touch keys type into a book opened in the page as into the built-in one.
+if (engine === 'chromium') test('a book opened on a phone is walked with taps on the page\'s keys', async () => {
+  const page = await openViewerAs(browser, profileNamed('phone 844x390 at 3'));
+  await openExampleBook(page);
+  for (const name of ['Enter', 'Enter', '1', 'Enter', 'H', 'Enter']) {
+    await tap(page, name);
+    await page.settled();
+  }
+  const rows = screenText((await page.settled()).cells);
+  assert.ok(rows.some((row) => /fog +bell +is +silent/.test(row)), rows.join('\n'));
+  assert.deepEqual(page.errors, [], 'the page threw');
+});
