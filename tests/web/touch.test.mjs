@@ -77,5 +77,6 @@ test('in portrait a line suggests turning the phone, off the screen and only unt
 test('a desktop shows no keys of the page', async () => {
   const page = await openViewer(browser);
   const { boxes } = await buttons(page);
-  assert.deepEqual(boxes.map((box) => box.name), []);
+  // The book's chooser, in the key help's line, is its one button.
+  assert.deepEqual(boxes.map((box) => box.name), ['Open a book…']);
 });

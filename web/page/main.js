@@ -51,10 +51,11 @@ function startPage() {
     layout.hideEnd();
     if (!onLoad) layout.fit();
     if (!onLoad && !layout.touch) keyboard.focus();
-    // A run that ends for another book is followed by that book's at once.
+    // A run that ends for another book is followed by that book's at once, as is one that ended by
+    // itself just as a book was opened.
     program.run().then((replaced) => {
       running = false;
-      if (replaced) startRun();
+      if (replaced || runStarted.length > 0) startRun();
     });
     if (keys.early) {
       keys.typeEarlyKeys();
