@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "book/book_source.h"
+#include "screen/cp437.h"
 #include "screen/memory_platform.h"
 #include "screen/terminal/posix_files.h"
 #include "screen/terminal/printable.h"
@@ -26,16 +28,20 @@ std::string sentence(const std::string& text) { return "hintview: " + text + "."
 constexpr std::string_view kBookSlot = R"(<script id="book" type="application/octet-stream">)";
 constexpr std::string_view kFirstScreenSlot = R"(<script id="first-screen" type="application/json">)";
 constexpr std::string_view kSlotEnd = "</script>";
+// The page's title, which names the book in a browser's tab and bookmarks.
+constexpr std::string_view kTitleOpening = "<title>";
+constexpr std::string_view kTitleEnd = "</title>";
 // A page far larger than the built one is none: a guard before it is read whole.
 constexpr std::uintmax_t kMaxTemplateBytes = 64 * 1024 * 1024;
 
 // `page` with the content of the element that `opening` begins replaced by `content`; none when the
 // page has no such element.
-std::optional<std::string> replaceSlot(std::string page, std::string_view opening, std::string_view content) {
+std::optional<std::string> replaceSlot(std::string page, std::string_view opening, std::string_view content,
+                                       std::string_view closing = kSlotEnd) {
   const std::size_t start = page.find(opening);
   if (start == std::string::npos) return std::nullopt;
   const std::size_t from = start + opening.size();
-  const std::size_t end = page.find(kSlotEnd, from);
+  const std::size_t end = page.find(closing, from);
   if (end == std::string::npos) return std::nullopt;
   page.replace(from, end - from, content);
   return page;
@@ -60,17 +66,38 @@ class PictureFiles {
   std::map<std::string, std::vector<std::uint8_t>> files_;
 };
 
-// A checked book's part of the page: its bundle in base64 and its first screen; or the line for
-// standard error that says why there is none (empty once the book's faults are printed there).
+// The book's title (code page 437) as the text of the page's title element.
+std::string titleText(std::string_view title) {
+  std::string text;
+  for (const char byte : title) {
+    switch (byte) {
+      case '&': text += "&amp;"; break;
+      case '<': text += "&lt;"; break;
+      case '>': text += "&gt;"; break;
+      default: text += cp437Utf8(static_cast<std::uint8_t>(byte));
+    }
+  }
+  return text + ": hints (hintview)";
+}
+
+// A checked book's part of the page: its bundle in base64, its first screen and its title; or the line
+// for standard error that says why there is none (empty once the book's faults are printed there).
 struct PageContent {
   std::string bundle;
   std::string firstScreen;
   std::string fault;
+  std::string title;
 };
+
+PageContent noContent(std::string fault) {
+  PageContent content;
+  content.fault = std::move(fault);
+  return content;
+}
 
 PageContent pageContent(const std::string& bookName) {
   const BookFile file = readBookFile(bookName);
-  if (!file.refusal.empty()) return {{}, {}, file.refusal};
+  if (!file.refusal.empty()) return noContent(file.refusal);
   const book_source::Reading reading = book_source::readBookSource(file.source);
   PictureFiles pictures;
   const BookCheck check = checkReading(bookName, reading, [&](const std::string& path, std::vector<std::uint8_t>& bytes) {
@@ -89,16 +116,21 @@ PageContent pageContent(const std::string& bookName) {
   }
   const PageBookReading opened = readPageBook(bundle);
   if (opened.book == nullptr) {
-    return {{}, {}, sentence("the page's own reading of the book failed: " + opened.faults.front())};
+    return noContent(sentence("the page's own reading of the book failed: " + opened.faults.front()));
   }
   MemoryPlatform platform;
   for (const PageFile& picture : opened.book->pictures()) platform.holdFile(picture.name, picture.bytes);
   FirstScreen first = firstScreen(platform, opened.book->viewerBook());
-  if (first.json.empty()) return {{}, {}, sentence("the book " + printable(bookName) + " has no first screen: " + first.fault)};
+  if (first.json.empty()) {
+    return noContent(sentence("the book " + printable(bookName) + " has no first screen: " + first.fault));
+  }
   while (first.json.ends_with('\n')) first.json.pop_back();
   const std::string encoded = encodePageBundle(bundle);
-  return {base64Text(std::span(reinterpret_cast<const std::uint8_t*>(encoded.data()), encoded.size())),
-          std::move(first.json), {}};
+  PageContent content;
+  content.bundle = base64Text(std::span(reinterpret_cast<const std::uint8_t*>(encoded.data()), encoded.size()));
+  content.firstScreen = std::move(first.json);
+  content.title = titleText(reading.book.title);
+  return content;
 }
 
 // The installed template, found from the program's own place, as the install laid them out.
@@ -146,6 +178,7 @@ int writePageFile(const std::string& bookName, const std::string& output, const 
   std::optional<std::string> page = replaceSlot(*read.page, kFirstScreenSlot, content.firstScreen);
   if (page) page = replaceSlot(std::move(*page), kBookSlot, content.bundle);
   if (!page) return failWith(sentence("the page template has no place for a book: it is not a page of this hintview"));
+  if (auto titled = replaceSlot(*page, kTitleOpening, content.title, kTitleEnd)) page = std::move(titled);
   if (!tool_files::writeWholeFile(output, *page)) {
     return failWith(sentence("the page " + printable(output) + " could not be written (its folder is missing, may "
                              "not be written to, or the disk is full)"));

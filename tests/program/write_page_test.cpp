@@ -22,7 +22,7 @@ const fs::path kExampleFolder = fs::path(EXAMPLE_BOOK).parent_path();
 
 // The template's two slots, as the built page has them, round a line of its own.
 const std::string kTemplate =
-    "<!doctype html><title>t</title>\n"
+    "<!doctype html><title>hintview: the hint viewer</title>\n"
     "<script id=\"first-screen\" type=\"application/json\">{\"cells\": \"\"}</script>\n"
     "<script id=\"book\" type=\"application/octet-stream\"></script>\n"
     "<p>the page's own part</p>\n";
@@ -112,6 +112,7 @@ TEST(WritePage, WritesTheBookItsPicturesAndItsFirstScreenIntoTheTemplate) {
   EXPECT_EQ(write.out + write.err, "");
   const std::string page = readFile(folder.path() / "out.html");
   EXPECT_NE(page.find("<p>the page's own part</p>"), std::string::npos);
+  EXPECT_NE(page.find("<title>Saltmere: The Drowned Bell: hints (hintview)</title>"), std::string::npos);
   EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(folder.path()), {}).size(), 4u)
       << "page.html, out.html and the run's two outputs, nothing left beside them";
 
