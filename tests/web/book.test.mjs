@@ -2,11 +2,15 @@
 // file input and (in Chromium, whose driver can drag files) dropped on the page, walked with real keys
 // or taps (its picture, its menu, a hint with letters beyond ASCII); a book opened in the middle of a
 // run starts afresh; a broken book lists its faults with line and column and leaves the run as it was.
+// The key scripts of example_key_scripts.txt give the same screens, key for key, on the page that
+// opened the book and on the in-memory platform with the same book (memory_screens).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { engine, launchBrowser } from './lib/engines.mjs';
+import { assertSameSteps, memorySteps, pageSteps } from './lib/equivalence.mjs';
+import { readScripts } from './lib/keys.mjs';
 import { kBookPath, kPicturePath, onTitle, openByHook, openExampleBook, settledOn, until, walkExample } from './lib/example_book.mjs';
 import { openViewerAs, profileNamed } from './lib/profiles.mjs';
 import { tap } from './lib/touch.mjs';
@@ -110,3 +114,15 @@ if (engine === 'chromium') test('a book opened on a phone is walked with taps on
   assert.ok(rows.some((row) => /fog +bell +is +silent/.test(row)), rows.join('\n'));
   assert.deepEqual(page.errors, [], 'the page threw');
 });
+
+for (const script of readScripts(places.exampleScripts)) {
+  test(`the script "${script.name}" gives the same screens on the page that opened the book and in memory`, async () => {
+    const memory = memorySteps(script.name, { table: places.exampleScripts, pictures: dirname(kBookPath), book: kBookPath });
+    const page = await openViewer(browser);
+    await openExampleBook(page);
+    const web = await pageSteps(page, script.keys);
+    await page.close();
+    assertSameSteps(assert, web, memory, script.keys);
+    assert.deepEqual(page.errors, [], 'the page threw');
+  });
+}

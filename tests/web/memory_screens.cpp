@@ -5,6 +5,8 @@
 // its own:
 //
 //   memory_screens TABLE SCRIPT     one script's steps: {"steps": [{key, cells, cursorRow, ...}, ...]}
+//   memory_screens TABLE SCRIPT BOOK   the same on the book BOOK read by the book's reader, run from its
+//                                      folder, which holds its pictures (as a page that opened it has)
 //   memory_screens --glyphs         the code point of each byte's glyph (cp437.h), the page's truth too
 //
 // A key is typed only when the program waits for one with none waiting, as the test types on the page
@@ -13,11 +15,14 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "book/book_source.h"
 #include "screen/cp437.h"
 #include "screen/memory_platform.h"
 #include "screen/run_program.h"
@@ -220,6 +225,12 @@ void printSteps(const std::vector<Step>& steps) {
   std::cout << "]}\n";
 }
 
+std::string readSource(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw BadTable{path + ": cannot be read"};
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 void printGlyphs() {
   std::cout << "[";
   for (int byte = 0; byte < 256; ++byte) {
@@ -235,15 +246,24 @@ int main(int argc, char** argv) {
     printGlyphs();
     return 0;
   }
-  if (argc != 3) {
-    std::cerr << "Usage: memory_screens TABLE SCRIPT (run from the pictures' folder), or memory_screens --glyphs\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "Usage: memory_screens TABLE SCRIPT [BOOK] (run from the pictures' folder), or memory_screens --glyphs\n";
     return 2;
   }
   try {
     SteppingPlatform platform(readScript(argv[1], argv[2]));
     platform.holdFolder(".");
+    std::optional<book_source::BookItems> items;
+    ViewerBook book = shippedViewerBook();
+    if (argc == 4) {
+      const book_source::Reading reading = book_source::readBookSource(readSource(argv[3]));
+      if (!reading.ok()) throw BadTable{std::string(argv[3]) + ": a book with faults"};
+      items.emplace(reading.book);
+      book = {items->view(), {}};
+      for (const book_source::PictureName& picture : reading.book.pictures) book.pictures.push_back(picture.name);
+    }
     try {
-      const int exitStatus = runProgram(platform, viewerProgram()).exitCode;
+      const int exitStatus = runProgram(platform, viewerProgram(book)).exitCode;
       platform.record(platform.lastToken());
       platform.steps().back().ended = true;
       platform.steps().back().exitStatus = exitStatus;

@@ -4,9 +4,10 @@
 import { execFileSync } from 'node:child_process';
 import { places, screenText } from './viewer_page.mjs';
 
-// The steps of `script` in `table` on the in-memory platform, run from the folder `pictures`.
-export function memorySteps(script, { table = places.scripts, pictures = places.pictures } = {}) {
-  const output = execFileSync(places.memoryScreens, [table, script],
+// The steps of `script` in `table` on the in-memory platform, run from the folder `pictures`; on the
+// book `book` (a path) in place of the built-in one when it is given.
+export function memorySteps(script, { table = places.scripts, pictures = places.pictures, book } = {}) {
+  const output = execFileSync(places.memoryScreens, [table, script, ...(book ? [book] : [])],
     { cwd: pictures, encoding: 'utf8', maxBuffer: 64 << 20 });
   return JSON.parse(output).steps;
 }

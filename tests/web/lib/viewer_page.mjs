@@ -17,6 +17,7 @@ export const places = {
   memoryScreens: resolve(process.env.MEMORY_SCREENS ?? join(source, 'build/tests/web/memory_screens')),
   output: resolve(process.env.WEB_TEST_OUTPUT ?? join(source, 'build-web-test')),
   scripts: join(source, 'tests/web/key_scripts.txt'),
+  exampleScripts: join(source, 'tests/web/example_key_scripts.txt'),
 };
 
 export function pageUrl(path = places.page) { return pathToFileURL(path).href; }

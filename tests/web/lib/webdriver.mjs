@@ -133,6 +133,8 @@ export class WebDriverBrowser {
     this.spare = null;
     const page = new WebDriverPage(this, handle);
     if (handle === null) {
+      // A window is opened from a window that is still there, not from one just closed.
+      if (this.current === null && this.pages.size > 0) await this.use(this.pages.values().next().value.handle);
       ({ handle: page.handle } = await this.session.command('newWindow', { type: this.newWindowType }));
       if (this.newWindowType === 'window') {
         await this.use(page.handle);
