@@ -71,7 +71,7 @@ test('a broken book lists its faults with line and column, and the run goes on a
   assert.deepEqual(page.errors, [], 'the page threw');
 });
 
-test('the file input refuses a choice of pictures alone, and a picture that is no screen image', async () => {
+test('the file input refuses a choice of pictures alone, a picture that is no screen image and a file too large', async () => {
   const page = await openViewer(browser);
   const before = await page.screen();
   await page.setFiles('#book-files', [kPicturePath]);
@@ -85,6 +85,13 @@ test('the file input refuses a choice of pictures alone, and a picture that is n
   const faults = await until(() => faultsShown(page), 'the faults');
   assert.ok(faults.some((fault) => /^saltmere\.txt:\d+:10: picture saltmere\.bsv is not a screen image/.test(fault)),
     faults.join('\n'));
+  // A file chosen by mistake, too large to be a book, is refused before it is read.
+  const large = join(places.output, 'book-test', 'large.txt');
+  writeFileSync(large, Buffer.alloc(16 * 1024 * 1024 + 1, 'a'));
+  await page.evaluate('document.getElementById("book-faults-close").click()');
+  await page.setFiles('#book-files', [large]);
+  assert.deepEqual(await until(() => faultsShown(page), 'the faults'),
+    ['large.txt is too large for a book or a picture: 16777217 bytes, at most 16 MiB (16777216).']);
   assert.deepEqual((await page.settled()).cells, before.cells);
   assert.deepEqual(page.errors, [], 'the page threw');
 });

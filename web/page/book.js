@@ -65,6 +65,12 @@ function createBook({program, layout, keyboard, elements, startBook}) {
       showFaults('No book was opened.', [sentence]);
       return [sentence];
     }
+    const large = files.filter((file) => file.size > kMaxBookBytes);
+    if (large.length > 0) {
+      const sentences = large.map((file) => `${file.name} is too large for a book or a picture: ${file.size} bytes, at most 16 MiB (${kMaxBookBytes}).`);
+      showFaults('No book was opened.', sentences);
+      return sentences;
+    }
     const ordered = [books[0], ...files.filter((file) => file !== books[0])];
     const read = await Promise.all(ordered.map(async (file) => ({name: file.name, bytes: new Uint8Array(await file.arrayBuffer())})));
     return openBundle(bundleOf(read), books[0].name);

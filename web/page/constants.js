@@ -29,3 +29,7 @@ const kPageButtons = kTouchKeys.length + 1;
 // How a character byte is drawn, as the glyph table has it (glyphs.js) and the display draws it: not
 // at all, as a cell of its foreground, as rectangles, from a tile.
 const kBlank = 0, kFilled = 1, kRectangles = 2, kTiled = 3;
+
+// The largest file the page reads as a book or a picture, as hintview --check takes a book
+// (viewer/book_check.h): a file chosen by mistake is refused before it is read into memory.
+const kMaxBookBytes = 16 * 1024 * 1024;
