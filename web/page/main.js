@@ -43,18 +43,20 @@ function startPage() {
   }});
   const hook = createTestHook({screenState, program, schedule, keys, display, book, restart: startRun});
 
-  let running = false;      // a run has started and not ended
+  let running = null;       // the run in progress (its promise), until its call returns
   let runStarted = [];      // waiters for the next run's start
   function startRun({onLoad = false} = {}) {
-    running = true;
     screenState.begin();
     layout.hideEnd();
     if (!onLoad) layout.fit();
     if (!onLoad && !layout.touch) keyboard.focus();
     // A run that ends for another book is followed by that book's at once, as is one that ended by
     // itself just as a book was opened.
-    program.run().then((replaced) => {
-      running = false;
+    const run = program.run();
+    running = run;
+    run.then((replaced) => {
+      if (running !== run) return;
+      running = null;
       if (replaced || runStarted.length > 0) startRun();
     });
     if (keys.early) {
@@ -70,7 +72,7 @@ function startPage() {
   // own; without one, the book's run starts now.
   function startBook() {
     const started = new Promise((resolve) => runStarted.push(resolve));
-    if (!running) startRun();
+    if (running === null) startRun();
     return started;
   }
 
@@ -140,7 +142,7 @@ function startPage() {
         return;
       }
       book.programReady();
-      if (!running) startRun({onLoad: true});
+      if (running === null) startRun({onLoad: true});
     }],
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
