@@ -87,6 +87,7 @@ struct PageContent {
   std::string firstScreen;
   std::string fault;
   std::string title;
+  std::vector<std::string> sources;  // the files read: the book and its pictures
 };
 
 PageContent noContent(std::string fault) {
@@ -130,6 +131,10 @@ PageContent pageContent(const std::string& bookName) {
   content.bundle = base64Text(std::span(reinterpret_cast<const std::uint8_t*>(encoded.data()), encoded.size()));
   content.firstScreen = std::move(first.json);
   content.title = titleText(reading.book.title);
+  content.sources.push_back(bookName);
+  for (const book_source::PictureName& picture : reading.book.pictures) {
+    content.sources.push_back(picturePath(bookName, picture.name));
+  }
   return content;
 }
 
@@ -163,6 +168,15 @@ Template readTemplate(const std::string& given) {
   return {std::move(page), {}};
 }
 
+// The file of `sources` that `output` names too, if any: a page written there would take its place.
+std::optional<std::string> sourceAt(const std::string& output, const std::vector<std::string>& sources) {
+  for (const std::string& source : sources) {
+    std::error_code failed;
+    if (std::filesystem::equivalent(output, source, failed) && !failed) return source;
+  }
+  return std::nullopt;
+}
+
 int failWith(const std::string& line) {
   if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
   return 1;
@@ -175,6 +189,12 @@ int writePageFile(const std::string& bookName, const std::string& output, const 
   if (content.bundle.empty()) return failWith(content.fault);
   const Template read = readTemplate(templatePath);
   if (!read.page) return failWith(read.fault);
+  std::vector<std::string> sources = content.sources;
+  sources.push_back(templatePath.empty() ? installedTemplate() : templatePath);
+  if (const auto source = sourceAt(output, sources)) {
+    return failWith(sentence("the page " + printable(output) + " would be written over " + printable(*source) +
+                             ", which it is made from; name another file after -o"));
+  }
   std::optional<std::string> page = replaceSlot(*read.page, kFirstScreenSlot, content.firstScreen);
   if (page) page = replaceSlot(std::move(*page), kBookSlot, content.bundle);
   if (!page) return failWith(sentence("the page template has no place for a book: it is not a page of this hintview"));

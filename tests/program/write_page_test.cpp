@@ -135,6 +135,24 @@ TEST(WritePage, WritesTheBookItsPicturesAndItsFirstScreenIntoTheTemplate) {
   EXPECT_NE(characters.find("Saltmere: The Drowned Bell"), std::string::npos) << "the book's own title screen";
 }
 
+TEST(WritePage, NeverWritesOverTheBookItsPicturesOrItsTemplate) {
+  const ScratchFolder folder;
+  fs::create_directories(folder.path() / "art");
+  writeFile(folder.path() / "book.txt", "title: T\npicture: art/cover.bsv\nchapter: C\nquestion: q\nhint: h\nend\n");
+  writeFile(folder.path() / "art" / "cover.bsv", readFile(kExampleFolder / "saltmere.bsv"));
+  writeFile(folder.path() / "page.html", kTemplate);
+  for (const char* output : {"book.txt", "./art/../book.txt", "art/cover.bsv", "page.html"}) {
+    SCOPED_TRACE(output);
+    const std::string before = readFile(folder.path() / output);
+    const CommandOutcome write =
+        folder.run(kProgram + " --write-page book.txt -o " + shellQuoted(output) + " --template page.html");
+    EXPECT_EQ(write.status, 1);
+    EXPECT_TRUE(write.err.starts_with("hintview: the page " + std::string(output) + " would be written over "))
+        << write.err;
+    EXPECT_EQ(readFile(folder.path() / output), before);
+  }
+}
+
 TEST(WritePage, AMalformedCommandLineIsAUsageError) {
   const ScratchFolder folder;
   for (const char* arguments : {"--write-page", "--write-page book.txt", "--write-page -o out.html",
