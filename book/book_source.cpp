@@ -177,6 +177,8 @@ void appendWords(std::vector<Word>& words, std::string_view text, std::size_t fr
   }
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 class FieldReader {
  public:
   explicit FieldReader(FaultList& faults) : faults_(faults) {}
@@ -184,6 +186,8 @@ class FieldReader {
   std::vector<Field> read(std::string_view source) {
     // Decoding never lengthens the text, so the views into it stay put.
     decoded_.reserve(source.size());
+    // Editors on some systems begin a UTF-8 file with a byte-order mark; it is no character of the book.
+    if (source.starts_with(kByteOrderMark)) source.remove_prefix(kByteOrderMark.size());
     int number = 0;
     while (!source.empty()) {
       const std::size_t end = source.find('\n');

@@ -2,6 +2,7 @@
 // takes (UTF-8 to code page 437, tabs, CRLF), the pictures, and what a good reading gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,15 @@ TEST(BookSourceTest, TakesUtf8TabsAndCrlfAsTheBookMeansThem) {
                                                   "Ask \xA4o\xA4o for \x9C" "5.", "/", "$$$"}));
   EXPECT_EQ(reading.book.chapters.size(), 1u);
   EXPECT_EQ(reading.book.problemCount(), 1u);
+
+  // A byte-order mark before the first line is no character of the book: the columns start after it.
+  const std::string marked = "\xEF\xBB\xBF" + source;
+  const book_source::BookItems markedItems(readBookSource(marked).book);
+  EXPECT_TRUE(std::ranges::equal(markedItems.view(), items.view()));
+  EXPECT_EQ(faultsOf("\xEF\xBB\xBFtitle: T\x01\nchapter: C\nquestion: q\nhint: h\nend\n"),
+            std::vector<std::string>{"1:9: control character of code 1 (only the tab may stand in text)"});
+  EXPECT_EQ(faultsOf("\xEF\xBB\xBF\xEF\xBB\xBFtitle: T\nchapter: C\nquestion: q\nhint: h\nend\n").front(),
+            "1:1: character U+FEFF is not in code page 437");
 
   // 58 characters of two bytes each make a title of 116 bytes that fits.
   std::string title;
