@@ -11,10 +11,13 @@ import { dirname, join } from 'node:path';
 import { engine, launchBrowser } from './lib/engines.mjs';
 import { assertSameSteps, memorySteps, pageSteps } from './lib/equivalence.mjs';
 import { readScripts } from './lib/keys.mjs';
-import { kBookPath, kPicturePath, onTitle, openByHook, openExampleBook, settledOn, until, walkExample } from './lib/example_book.mjs';
-import { openViewerAs, profileNamed } from './lib/profiles.mjs';
-import { tap } from './lib/touch.mjs';
+import { kBookPath, kPicturePath, kTitle, onTitle, openByHook, openExampleBook, settledOn, until, walkExample } from './lib/example_book.mjs';
+import { kProfiles, openViewerAs } from './lib/profiles.mjs';
+import { kKeyboardShown, tap } from './lib/touch.mjs';
 import { openViewer, pictureCells, places, screenText } from './lib/viewer_page.mjs';
+
+// The page's title for the example book, as hintview --write-page writes it.
+const kPageTitle = `${kTitle}: hints (hintview)`;
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -109,16 +112,53 @@ if (engine === 'chromium') test('the example book and its picture dropped on the
   assert.deepEqual(page.errors, [], 'the page threw');
 });
 
-// The touch keys type into a book opened in the page as into the built-in one.
-if (engine === 'chromium') test('a book opened on a phone is walked with taps on the page\'s keys', async () => {
-  const page = await openViewerAs(browser, profileNamed('phone 844x390 at 3'));
+// A phone has no key help and cannot drop files: its own button among the touch keys opens the
+// chooser, as a tap, with no text field focused (the phone's keyboard stays closed). Chromium's driver
+// takes the chooser the page asks for and gives it the book and its picture; the book is then walked
+// with taps on the page's keys as the built-in one is.
+const kPhones = kProfiles.filter((profile) => profile.touch && profile.name.startsWith('phone'));
+if (engine === 'chromium') for (const profile of kPhones) {
+  test(`at ${profile.name} the touch keys' "Open a book" opens the chooser, and the book is walked with taps`, async () => {
+    const page = await openViewerAs(browser, profile);
+    await page.send('Page.setInterceptFileChooserDialog', { enabled: true });
+    const chooser = page.browser.waitForEvent('Page.fileChooserOpened',
+      { sessionId: page.sessionId, what: 'the file chooser' });
+    await tap(page, 'Open a book');
+    const { backendNodeId, mode } = await chooser;
+    assert.equal(mode, 'selectMultiple', 'the book and its pictures are chosen together');
+    assert.equal(await page.evaluate(kKeyboardShown), false, 'the tap focused a text field');
+    await page.send('DOM.setFileInputFiles', { backendNodeId, files: [kBookPath, kPicturePath] });
+    await settledOn(page, onTitle, 'the example book\'s title');
+    assert.equal(await page.evaluate('document.title'), kPageTitle);
+    for (const name of ['Enter', 'Enter', '1', 'Enter', 'H', 'Enter']) {
+      await tap(page, name);
+      await page.settled();
+    }
+    const rows = screenText((await page.settled()).cells);
+    assert.ok(rows.some((row) => /fog +bell +is +silent/.test(row)), rows.join('\n'));
+    assert.equal(await page.evaluate(kKeyboardShown), false, 'a tap focused a text field');
+    assert.deepEqual(page.errors, [], 'the page threw');
+    await page.close();
+  });
+}
+
+// The tab names the book shown: the built-in one's title at first, a book's from its title line once
+// it opens (comments, blank lines, a tab and CR LF round it, letters beyond ASCII), until another book
+// replaces it; a broken book changes nothing.
+test('a book opened names the page\'s title, a broken one leaves it as it was', async () => {
+  const page = await openViewer(browser);
+  const title = () => page.evaluate('document.title');
+  assert.equal(await title(), 'hintview: the hint viewer');
+  const broken = await openByHook(page, 'title: Never Shown\nchapter: One\nend\n', {}, 'broken.txt');
+  assert.ok(broken.length > 0, 'the broken book is refused');
+  assert.equal(await title(), 'hintview: the hint viewer');
+  const small = '# a comment: title: not this\r\n\r\n  \r\ntitle:\tSe\u00f1or Pike, \u00a35\r\nchapter: One\r\n'
+    + 'question: Where?\r\nhint: Here.\r\nend\r\n';
+  assert.deepEqual(await openByHook(page, small, {}, 'small.txt'), []);
+  await settledOn(page, (screen) => screenText(screen.cells).some((row) => row.includes('Pike')), 'the small book\'s title');
+  assert.equal(await title(), 'Se\u00f1or Pike, \u00a35: hints (hintview)');
   await openExampleBook(page);
-  for (const name of ['Enter', 'Enter', '1', 'Enter', 'H', 'Enter']) {
-    await tap(page, name);
-    await page.settled();
-  }
-  const rows = screenText((await page.settled()).cells);
-  assert.ok(rows.some((row) => /fog +bell +is +silent/.test(row)), rows.join('\n'));
+  assert.equal(await title(), kPageTitle);
   assert.deepEqual(page.errors, [], 'the page threw');
 });
 

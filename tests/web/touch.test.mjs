@@ -1,5 +1,5 @@
 // The page on a touch device: keys of its own beside or below the screen, never over it, each a button
-// named by its key; in portrait a line suggests turning the phone, once, off the screen. On a desktop
+// named by its key, and one that opens a book; in portrait a line suggests turning the phone, once, off the screen. On a desktop
 // none of it shows. The walk with taps alone, and that no tap brings up the phone's keyboard, are in
 // taps.test.mjs.
 import { test, before, after } from 'node:test';
@@ -13,7 +13,7 @@ before(async () => { browser = await Browser.launch(); });
 after(async () => { await browser?.close(); });
 
 const kKeyNames = ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'H', 'N', 'P', 'C', 'X', 'Enter', 'Backspace',
-  'Esc', 'Ctrl+C', 'Keyboard'];
+  'Esc', 'Ctrl+C', 'Keyboard', 'Open a book'];
 
 // A fresh tab at the profile named `name` with the page open and drawn.
 async function openPhone(name) {

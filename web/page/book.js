@@ -6,6 +6,7 @@
 function createBook({program, layout, keyboard, elements, startBook}) {
   const {openButton, fileInput, faultsPanel, faultsTitle, faultsList, faultsClose} = elements;
   const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
   let waitingForProgram = [];  // opened before the program's runtime was ready
 
   // The files as one bundle: each name and its data, each after its length in 4 bytes, least
@@ -41,15 +42,30 @@ function createBook({program, layout, keyboard, elements, startBook}) {
     if (!layout.touch) keyboard.focus();
   }
 
-  // Opens the bundle once the program can read it; the faults, empty for a book that started.
-  function openBundle(bundle, name) {
-    if (!program.ready) return new Promise((resolve) => waitingForProgram.push(() => resolve(openBundle(bundle, name))));
-    const faults = program.openBook(bundle);
+  // The page's title for a book the program's reader took, as hintview --write-page writes it: the
+  // book's title line, the first that is neither a comment nor blank, which that reader holds to one
+  // line with no blank at either end; null for a source without one.
+  function pageTitle(source) {
+    const line = decoder.decode(source).split('\n').find((text) => !text.startsWith('#') && text.trim() !== '');
+    if (line === undefined || !line.startsWith('title:')) return null;
+    const title = line.slice('title:'.length).replace(/\t/g, ' ').trim();
+    return title === '' ? null : `${title}: hints (hintview)`;
+  }
+
+  // Opens the files (the book first) once the program can read them; the faults, empty for a book
+  // that started.
+  function openRead(files) {
+    if (!program.ready) return new Promise((resolve) => waitingForProgram.push(() => resolve(openRead(files))));
+    const {name, bytes} = files[0];
+    const faults = program.openBook(bundleOf(files));
     if (faults.length > 0) {
       showFaults(`The book ${name} was not opened. Its faults:`, faults);
       return Promise.resolve(faults);
     }
     faultsPanel.hidden = true;
+    // The tab and its bookmarks name the book now shown, until another replaces it.
+    const title = pageTitle(bytes);
+    if (title !== null) document.title = title;
     return startBook().then(() => []);
   }
 
@@ -72,8 +88,7 @@ function createBook({program, layout, keyboard, elements, startBook}) {
       return sentences;
     }
     const ordered = [books[0], ...files.filter((file) => file !== books[0])];
-    const read = await Promise.all(ordered.map(async (file) => ({name: file.name, bytes: new Uint8Array(await file.arrayBuffer())})));
-    return openBundle(bundleOf(read), books[0].name);
+    return openRead(await Promise.all(ordered.map(async (file) => ({name: file.name, bytes: new Uint8Array(await file.arrayBuffer())}))));
   }
 
   // Picture bytes as the test hook takes them: a Uint8Array, or a list of numbers (as a driver sends).
@@ -81,8 +96,13 @@ function createBook({program, layout, keyboard, elements, startBook}) {
     return value instanceof Uint8Array ? value : Uint8Array.from(value);
   }
 
+  // The chooser opened: from a tap or a click, which the browser requires of it.
+  function choose() {
+    fileInput.click();
+  }
+
   function listen() {
-    openButton.addEventListener('click', () => fileInput.click());
+    openButton.addEventListener('click', choose);
     fileInput.addEventListener('change', () => {
       const chosen = fileInput.files;
       openFiles(chosen).finally(() => { fileInput.value = ''; });
@@ -105,12 +125,14 @@ function createBook({program, layout, keyboard, elements, startBook}) {
 
   return {
     listen,
+    // The chooser, for the touch keys' own button.
+    choose,
     // For the test hook: the book's source (text, or bytes) and a map of picture names to bytes.
     open(source, pictures = {}, name = 'book.txt') {
       const entries = pictures instanceof Map ? Array.from(pictures) : Object.entries(pictures);
       const bytes = typeof source === 'string' ? encoder.encode(source) : bytesFrom(source);
       const files = [{name, bytes}, ...entries.map(([pictureName, data]) => ({name: pictureName, bytes: bytesFrom(data)}))];
-      return openBundle(bundleOf(files), name);
+      return openRead(files);
     },
     // The page's own book slot, filled by hintview --write-page: its bundle, or null when it is empty
     // and the page shows its built-in book.

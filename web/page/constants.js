@@ -15,7 +15,7 @@ const kSmallestCellWidth = 4;  // device pixels
 const kMargin = 8, kButton = 44, kButtonGap = 6, kHelpFontSize = 15, kSmallestHelpFontSize = 9;
 
 // The keys on the page for a touch device: accessible name, key, code, modifiers, visible label.
-// A last button, for the phone's own keyboard, follows them.
+// Two buttons follow them: the phone's own keyboard, and a book's chooser.
 const kTouchKeys = [
   ...'1234567890'.split('').map((digit) => [digit, digit, `Digit${digit}`, 0, digit]),
   ...'HNPCX'.split('').map((letter) => [letter, letter.toLowerCase(), `Key${letter}`, 0, letter]),
@@ -24,7 +24,7 @@ const kTouchKeys = [
   ['Esc', 'Escape', 'Escape', 0, 'Esc'],
   ['Ctrl+C', 'c', 'KeyC', kModifierBits.ctrl, '^C'],
 ];
-const kPageButtons = kTouchKeys.length + 1;
+const kPageButtons = kTouchKeys.length + 2;
 
 // How a character byte is drawn, as the glyph table has it (glyphs.js) and the display draws it: not
 // at all, as a cell of its foreground, as rectangles, from a tile.

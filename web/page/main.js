@@ -86,7 +86,7 @@ function startPage() {
     glyphs.setTables(first.palette, first.glyphs);
     screenState.present(bytesOf(first.cells), first.cursorRow, first.cursorColumn, first.cursorVisible);
     display.open();
-    createTouchKeys({touchPanel: elements.touchPanel, keyboard, type: keys.type});
+    createTouchKeys({touchPanel: elements.touchPanel, keyboard, type: keys.type, chooseBook: book.choose});
     layout.fit(true);
     // The lines, the keys and the focus (which the browser shows with a frame of its own) come in the
     // frame after, long before the program waits for its first key.
