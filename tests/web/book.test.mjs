@@ -143,8 +143,8 @@ if (engine === 'chromium') for (const profile of kPhones) {
 }
 
 // The tab names the book shown: the built-in one's title at first, a book's from its title line once
-// it opens (comments, blank lines, a tab and CR LF round it, letters beyond ASCII), until another book
-// replaces it; a broken book changes nothing.
+// it opens (a byte-order mark, comments, blank lines, a tab and CR LF round it, letters beyond ASCII),
+// until another book replaces it; a broken book changes nothing.
 test('a book opened names the page\'s title, a broken one leaves it as it was', async () => {
   const page = await openViewer(browser);
   const title = () => page.evaluate('document.title');
@@ -152,7 +152,7 @@ test('a book opened names the page\'s title, a broken one leaves it as it was', 
   const broken = await openByHook(page, 'title: Never Shown\nchapter: One\nend\n', {}, 'broken.txt');
   assert.ok(broken.length > 0, 'the broken book is refused');
   assert.equal(await title(), 'hintview: the hint viewer');
-  const small = '# a comment: title: not this\r\n\r\n  \r\ntitle:\tSe\u00f1or Pike, \u00a35\r\nchapter: One\r\n'
+  const small = '\ufeff# a comment: title: not this\r\n\r\n  \r\ntitle:\tSe\u00f1or Pike, \u00a35\r\nchapter: One\r\n'
     + 'question: Where?\r\nhint: Here.\r\nend\r\n';
   assert.deepEqual(await openByHook(page, small, {}, 'small.txt'), []);
   await settledOn(page, (screen) => screenText(screen.cells).some((row) => row.includes('Pike')), 'the small book\'s title');
