@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "screen/cp437.h"
 #include "screen/screen_image.h"
 
 namespace {
@@ -119,4 +120,10 @@ PageBookReading readPageBook(std::span<const PageFile> bundle) {
   result.faultCount = reading.faultCount + pictureFaults;
   if (result.faultCount == 0) result.book = std::make_unique<PageBook>(reading.book, std::move(pictures));
   return result;
+}
+
+std::string pageTitleOf(std::string_view title) {
+  std::string text;
+  for (const char byte : title) text += cp437Utf8(static_cast<std::uint8_t>(byte));
+  return text + ": hints (hintview)";
 }

@@ -51,6 +51,10 @@ class PageBook {
   ViewerBook viewerBook_;
 };
 
+// The title of a page that shows the book whose title item (code page 437) is `title`, in UTF-8: what a
+// browser's tab and bookmarks name, the same for a written page and for a book opened in one.
+std::string pageTitleOf(std::string_view title);
+
 struct PageBookReading {
   std::unique_ptr<PageBook> book;   // null when there are faults
   std::vector<std::string> faults;  // "NAME:LINE:COLUMN: message", the kept ones, in order of place

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "book/book_source.h"
-#include "screen/cp437.h"
 #include "screen/memory_platform.h"
 #include "screen/terminal/posix_files.h"
 #include "screen/terminal/printable.h"
@@ -69,15 +68,15 @@ class PictureFiles {
 // The book's title (code page 437) as the text of the page's title element.
 std::string titleText(std::string_view title) {
   std::string text;
-  for (const char byte : title) {
-    switch (byte) {
+  for (const char character : pageTitleOf(title)) {
+    switch (character) {
       case '&': text += "&amp;"; break;
       case '<': text += "&lt;"; break;
       case '>': text += "&gt;"; break;
-      default: text += cp437Utf8(static_cast<std::uint8_t>(byte));
+      default: text += character;
     }
   }
-  return text + ": hints (hintview)";
+  return text;
 }
 
 // A checked book's part of the page: its bundle in base64, its first screen and its title; or the line

@@ -25,6 +25,7 @@ struct OpenedBook {
 
 std::vector<std::uint8_t> bundleBuffer;
 std::string openFaults;
+std::string openedTitle;
 
 std::string faultText(const PageBookReading& reading, const std::string& bookName) {
   std::string text;
@@ -73,7 +74,11 @@ EMSCRIPTEN_KEEPALIVE const char* hintview_open_book() {
   for (const PageFile& picture : opened->book->pictures()) {
     opened->files.push_back({picture.name.c_str(), picture.bytes.data(), picture.bytes.size()});
   }
+  openedTitle = pageTitleOf(opened->book->viewerBook().items.front());
   serveOnWeb(viewerProgram(opened->book->viewerBook()), opened->files, opened);
   return openFaults.c_str();
 }
+
+// The page's title for the book hintview_open_book served last, in UTF-8, as a written page has it.
+EMSCRIPTEN_KEEPALIVE const char* hintview_book_title() { return openedTitle.c_str(); }
 }

@@ -6,7 +6,6 @@
 function createBook({program, layout, keyboard, elements, startBook}) {
   const {openButton, fileInput, faultsPanel, faultsTitle, faultsList, faultsClose} = elements;
   const encoder = new TextEncoder();
-  const decoder = new TextDecoder();
   let waitingForProgram = [];  // opened before the program's runtime was ready
 
   // The files as one bundle: each name and its data, each after its length in 4 bytes, least
@@ -42,21 +41,11 @@ function createBook({program, layout, keyboard, elements, startBook}) {
     if (!layout.touch) keyboard.focus();
   }
 
-  // The page's title for a book the program's reader took, as hintview --write-page writes it: the
-  // book's title line, the first that is neither a comment nor blank, which that reader holds to one
-  // line with no blank at either end; null for a source without one.
-  function pageTitle(source) {
-    const line = decoder.decode(source).split('\n').find((text) => !text.startsWith('#') && text.trim() !== '');
-    if (line === undefined || !line.startsWith('title:')) return null;
-    const title = line.slice('title:'.length).replace(/\t/g, ' ').trim();
-    return title === '' ? null : `${title}: hints (hintview)`;
-  }
-
   // Opens the files (the book first) once the program can read them; the faults, empty for a book
   // that started.
   function openRead(files) {
     if (!program.ready) return new Promise((resolve) => waitingForProgram.push(() => resolve(openRead(files))));
-    const {name, bytes} = files[0];
+    const {name} = files[0];
     const faults = program.openBook(bundleOf(files));
     if (faults.length > 0) {
       showFaults(`The book ${name} was not opened. Its faults:`, faults);
@@ -64,8 +53,7 @@ function createBook({program, layout, keyboard, elements, startBook}) {
     }
     faultsPanel.hidden = true;
     // The tab and its bookmarks name the book now shown, until another replaces it.
-    const title = pageTitle(bytes);
-    if (title !== null) document.title = title;
+    document.title = program.bookTitle();
     return startBook().then(() => []);
   }
 

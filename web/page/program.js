@@ -64,6 +64,12 @@ function createProgram({screenState, schedule, blink, bell}) {
       const faults = decoder.decode(heap.subarray(text, heap.indexOf(0, text)));
       return faults.split('\n').filter((line) => line !== '');
     },
+    // The page's title for the book openBook served last, as hintview --write-page writes it.
+    bookTitle() {
+      const text = Module._hintview_book_title();
+      const heap = Module.HEAPU8;
+      return decoder.decode(heap.subarray(text, heap.indexOf(0, text)));
+    },
     // A keystroke for the program's key mapping; true when the program took it.
     sendKey(key, code, modifiers) {
       const names = encoder.encode(key + '\0' + code + '\0');
