@@ -376,7 +376,10 @@ class BookBuilder {
       fault(fields.empty() ? 1 : fields.front().line, 1, "missing title (the book begins with a \"title:\" line)");
     }
     for (const Field& field : fields) take(field);
-    if (fields.empty() || fields.back().keyword != Keyword::kEnd) closeChapter();  // the end is missing
+    if (fields.empty() || fields.back().keyword != Keyword::kEnd) {  // the end is missing
+      closeProblem();
+      closeChapter();
+    }
     return std::move(book_);
   }
 
@@ -384,6 +387,8 @@ class BookBuilder {
   void fault(int line, int column, std::string message) { faults_.add(line, column, std::move(message)); }
 
   void take(const Field& field) {
+    // A problem's hints are the "hint:" fields in a row after its question; any other field ends them.
+    if (field.keyword != Keyword::kHint) closeProblem();
     switch (field.keyword) {
       case Keyword::kTitle: return takeTitle(field);
       case Keyword::kPicture: return takePicture(field);
@@ -468,10 +473,14 @@ class BookBuilder {
   }
 
   void takeHint(const Field& field) {
-    if (!pendingQuestion_) return fault(field.line, 1, "\"hint:\" without a \"question:\" before it");
-    Problem problem{layOut(*pendingQuestion_), layOut(field)};
-    pendingQuestion_ = nullptr;
-    if (!book_.chapters.empty()) book_.chapters.back().problems.push_back(std::move(problem));
+    if (pendingQuestion_) {
+      openProblem_ = Problem{layOut(*pendingQuestion_), {}};
+      pendingQuestion_ = nullptr;
+    } else if (!openProblem_) {
+      return fault(field.line, 1, "\"hint:\" without a \"question:\" before it");
+    }
+    openProblem_->hints.push_back(layOut(field));
+    if (field.words.empty()) emptyStepLines_.push_back(field.line);
   }
 
   void takeEnd(const Field& field) {
@@ -482,6 +491,20 @@ class BookBuilder {
   void closeQuestion() {
     if (pendingQuestion_) fault(pendingQuestion_->line, 1, "\"question:\" without a \"hint:\" after it");
     pendingQuestion_ = nullptr;
+  }
+
+  // One empty "hint:" is a problem without hint text, as it always was; in a ladder an empty step would
+  // show a heading over nothing and spend the player's request on it.
+  void closeProblem() {
+    if (!openProblem_) return;
+    if (openProblem_->hints.size() > 1) {
+      for (const int line : emptyStepLines_) {
+        fault(line, 1, "empty hint in a problem of several hints (each step needs its text)");
+      }
+    }
+    emptyStepLines_.clear();
+    if (!book_.chapters.empty()) book_.chapters.back().problems.push_back(std::move(*openProblem_));
+    openProblem_.reset();
   }
 
   void closeChapter() {
@@ -511,6 +534,8 @@ class BookBuilder {
   int chapterLine_ = 0;
   std::unordered_map<std::string_view, int> chapterLines_;
   const Field* pendingQuestion_ = nullptr;
+  std::optional<Problem> openProblem_;  // the problem whose hints are being read
+  std::vector<int> emptyStepLines_;     // the lines of its empty "hint:" fields
 };
 
 }  // namespace
@@ -555,7 +580,10 @@ std::vector<std::string> bookItems(const Book& book) {
     for (const Problem& problem : chapter.problems) {
       items.insert(items.end(), problem.question.begin(), problem.question.end());
       items.emplace_back(kQuestionEnd);
-      items.insert(items.end(), problem.hint.begin(), problem.hint.end());
+      for (std::size_t step = 0; step < problem.hints.size(); ++step) {
+        if (step > 0) items.emplace_back(kStepBreak);
+        items.insert(items.end(), problem.hints[step].begin(), problem.hints[step].end());
+      }
       items.emplace_back(kHintEnd);
     }
   }

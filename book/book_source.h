@@ -27,7 +27,9 @@ struct Fault {
 
 struct Problem {
   std::vector<std::string> question;
-  std::vector<std::string> hint;
+  // The steps of its hint, one for each "hint:" field, from the first nudge to the answer: a problem
+  // of one field has one step, which may hold no items; a step of a ladder always holds some.
+  std::vector<std::vector<std::string>> hints;
 };
 
 struct Chapter {
@@ -65,7 +67,8 @@ struct Reading {
 
 Reading readBookSource(std::string_view source);
 
-// The whole item list: title, headers, questions, markers, hints, the end item.
+// The whole item list: title, headers, questions, markers, hints (their steps apart by kStepBreak),
+// the end item.
 std::vector<std::string> bookItems(const Book& book);
 
 // The item list owned, and viewed as the viewer reads a book. Moving keeps the view valid; there is

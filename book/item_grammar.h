@@ -16,6 +16,9 @@
 inline constexpr std::string_view kQuestionEnd = "*";
 // Ends a problem's hint text; the seek counts them to find a problem.
 inline constexpr std::string_view kHintEnd = "/";
+// Stands between two steps of a problem's hint, where the browser stops showing one step. Only a book
+// that gives a problem several hints holds it; the seeks and the catalogue read past it like text.
+inline constexpr std::string_view kStepBreak = "+";
 // The last item of the book, where the catalogue's scan stops.
 inline constexpr std::string_view kEndItem = "$$$";
 // The first character of a category's header item, followed directly by the category's name.
@@ -39,5 +42,5 @@ inline std::string headerItem(std::string_view name) { return kHeaderMark + std:
 constexpr std::string_view categoryNameOf(std::string_view header) { return header.substr(1); }
 
 constexpr bool isMarkerItem(std::string_view item) {
-  return item == kQuestionEnd || item == kHintEnd || item == kEndItem;
+  return item == kQuestionEnd || item == kHintEnd || item == kStepBreak || item == kEndItem;
 }

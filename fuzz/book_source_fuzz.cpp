@@ -60,7 +60,11 @@ void checkBook(const book_source::Book& book) {
     for (const book_source::Problem& problem : chapter.problems) {
       check(!problem.question.empty(), "every problem asks something");
       for (const std::string& item : problem.question) check(isTextItem(item), "question items are text items");
-      for (const std::string& item : problem.hint) check(isTextItem(item), "hint items are text items");
+      check(!problem.hints.empty(), "every problem has a hint, if only an empty one");
+      for (const std::vector<std::string>& step : problem.hints) {
+        check(problem.hints.size() == 1 || !step.empty(), "every step of a ladder holds text");
+        for (const std::string& item : step) check(isTextItem(item), "hint items are text items");
+      }
     }
   }
   const book_source::BookItems items(book);

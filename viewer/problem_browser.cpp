@@ -1,6 +1,8 @@
 #include "viewer/problem_browser.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "book/category_catalogue.h"
 #include "book/hint_book.h"
@@ -86,15 +88,58 @@ void showProblem() {
   printOptionLines();
 }
 
+// One step of a problem's hint, and where it stands among the hint's steps.
+struct HintStep {
+  int number = 1;  // from 1
+  int count = 1;
+  std::vector<std::string> items;
+};
+
+// Reads the hint up to its end, keeping the items of step `wanted` (the last step, when the hint has
+// fewer): its heading names the count of steps, so the whole hint is read before any of it is shown.
+// The book's end item ends the reading too, kept as text: a hint that runs into the end of the book
+// shows what it read, and its display then reads on to the out-of-items failure.
+HintStep readHint(int wanted) {
+  ViewerState& state = viewerState();
+  HintStep step;
+  for (;;) {
+    state.lineItem = readItem();
+    if (state.lineItem == kHintEnd) return step;
+    if (state.lineItem == kStepBreak) {
+      ++step.count;
+      if (step.count <= wanted) {
+        step.number = step.count;
+        step.items.clear();
+      }
+      continue;
+    }
+    if (step.count == step.number) step.items.push_back(state.lineItem);
+    if (state.lineItem == kEndItem) return step;
+  }
+}
+
+std::string hintHeading(const HintStep& step) {
+  if (step.count == 1) return "Hint:";
+  return "Hint " + std::to_string(step.number) + " of " + std::to_string(step.count) + ":";
+}
+
 // The book's cursor stands just after the problem's question end: the problem display has just read up
-// to it.
+// to it. Each display shows the step after those already shown of this problem, or the last again.
 void showHint() {
+  ViewerState& state = viewerState();
+  int& stepsShown = state.hintStepsShown[{categoryIndex(state.currentCategory), state.currentProblem}];
+  const HintStep step = readHint(stepsShown + 1);
+  stepsShown = step.number;
   setColour(kHeadingColour);
   endLine();
-  printText("Hint:");
+  printText(hintHeading(step));
   endLine();
   setColour(kBookTextColour);
-  printItemsUpTo(kHintEnd);
+  for (const std::string& item : step.items) {
+    printText(item);
+    endLine();
+  }
+  if (state.lineItem == kEndItem) printItemsUpTo(kHintEnd);
   endLine();
   endLine();
 }

@@ -8,8 +8,10 @@
 // starts (viewerProgram, program.h), so that no state passes from one run to the next.
 #pragma once
 
+#include <map>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "book/category_catalogue.h"
@@ -27,6 +29,9 @@ struct ViewerState {
   bool commandDone = false;
   std::string lineItem;      // the item read last from the book
   std::string typedCommand;  // the line typed at the last prompt
+  // For each problem whose hint was asked for, by its category's entry and its number from 1: how many
+  // steps of its hint have been shown.
+  std::map<std::pair<int, int>, int> hintStepsShown;
 };
 
 // The book a run of the viewer reads: its items (kept by reference: they must outlive the run) and the

@@ -91,6 +91,58 @@ TEST(BookSourceTest, PlacesEachFieldFaultAtItsLineAndColumn) {
   });
 }
 
+TEST(BookSourceTest, RefusesALadderStepWithoutTextAndTheStepBreakAsText) {
+  const std::string word79(79, 'w');
+  expectFaults({
+      {"an empty step between two", withProblem("question: q\nhint: a\nhint:\nhint: c\n"),
+       {"5:1: empty hint in a problem of several hints (each step needs its text)"}},
+      {"an empty first step, and an empty last one",
+       withProblem("question: q\nhint:\nhint: b\nhint:   \n"),
+       {"4:1: empty hint in a problem of several hints (each step needs its text)",
+        "6:1: empty hint in a problem of several hints (each step needs its text)"}},
+      {"an empty step at the end of the book, its end line missing",
+       "title: T\nchapter: C\nquestion: q\nhint: a\nhint:\n",
+       {"5:1: missing end line", "5:1: empty hint in a problem of several hints (each step needs its text)"}},
+      {"the step break as a hint", withProblem("question: q\nhint: a\nhint: +\n"),
+       {"5:7: item \"+\" is a marker, not text"}},
+      {"the step break as a question", withProblem("question:  +\nhint: a\n"),
+       {"3:12: item \"+\" is a marker, not text"}},
+      {"the step break as an item of its own after a full one",
+       withProblem("question: q\nhint: " + word79 + "\n  +\n"), {"5:3: item \"+\" is a marker, not text"}},
+      {"the step break as the title", "title: +\nchapter: C\nquestion: q\nhint: h\nend\n",
+       {"1:8: title item \"+\" is a marker, not text"}},
+      {"a hint after another chapter's ladder has no question",
+       "title: T\nchapter: C\nquestion: q\nhint: a\nhint: b\nchapter: D\nhint: c\nquestion: r\nhint: d\nend\n",
+       {"7:1: \"hint:\" without a \"question:\" before it"}},
+  });
+}
+
+TEST(BookSourceTest, GivesALadderItsStepsApartByTheStepBreak) {
+  const book_source::Reading reading = readBookSource(withProblem(
+      "question: Which way?\n"
+      "hint: Where does the wind blow from?\n"
+      "hint: Follow the gulls\n"
+      "  inland.\n"
+      "hint: North.\n"
+      "question: Once?\nhint: Once.\n"
+      "question: Nothing?\nhint:\n"
+      "question: Plus?\nhint: + is text here, and so is +\n"));
+  ASSERT_TRUE(reading.ok()) << reading.faults.front().line << ": " << reading.faults.front().message;
+  const std::vector<book_source::Problem>& problems = reading.book.chapters.at(0).problems;
+  ASSERT_EQ(problems.size(), 4u);
+  EXPECT_EQ(problems[0].hints, (std::vector<std::vector<std::string>>{
+                                   {"Where does the wind blow from?"}, {"Follow the gulls inland."}, {"North."}}));
+  EXPECT_EQ(problems[2].hints, std::vector<std::vector<std::string>>{{}}) << "one empty hint is a problem without text";
+  const book_source::BookItems items(reading.book);
+  const std::vector<std::string_view> view(items.view().begin(), items.view().end());
+  EXPECT_EQ(view, (std::vector<std::string_view>{"T", "-C",
+                                                  "Which way?", "*", "Where does the wind blow from?", "+",
+                                                  "Follow the gulls inland.", "+", "North.", "/",
+                                                  "Once?", "*", "Once.", "/",
+                                                  "Nothing?", "*", "/",
+                                                  "Plus?", "*", "+ is text here, and so is +", "/", "$$$"}));
+}
+
 TEST(BookSourceTest, ReadsPictureLinesAfterTheTitle) {
   const book_source::Reading reading = readBookSource(
       "title: T\npicture: one.bsv\npicture: pictures/caf\xC3\xA9.bsv\nchapter: C\nquestion: q\nhint: h\nend\n");
@@ -153,7 +205,8 @@ TEST(BookSourceTest, TakesUtf8TabsAndCrlfAsTheBookMeansThem) {
   for (int i = 0; i < 79; ++i) hint += "\xC3\xBC";
   const book_source::Reading wide = readBookSource(withProblem("question: q\nhint: " + hint + "\n"));
   ASSERT_TRUE(wide.ok()) << "a word of 79 letters fits an item whatever their bytes";
-  EXPECT_EQ(wide.book.chapters[0].problems[0].hint, std::vector<std::string>{std::string(79, '\x81')});
+  EXPECT_EQ(wide.book.chapters[0].problems[0].hints,
+            std::vector<std::vector<std::string>>{{std::string(79, '\x81')}});
 }
 
 TEST(BookSourceTest, KeepsTheFirstFaultsOfAHugeBrokenFileAndCountsThemAll) {

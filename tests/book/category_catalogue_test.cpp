@@ -1,8 +1,10 @@
+#include <array>
 #include <cmath>
 #include <limits>
 #include <ostream>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "book_test_support.h"
@@ -64,6 +66,8 @@ TEST_F(CatalogueTest, ScanFillsNamesAndCounts) {
        {"A", "one"},
        {0, 1, 0}},
       {"markers with blanks are text", {"T", "-A", "q", " *", "* ", "*", "/ ", "/", " $$$", "$$$"}, {"A"}, {0, 1}},
+      {"step breaks are read past like text", {"T", "-A", "q", "*", "h1", "+", "h2", "/", "q", "*", "+", "/", "$$$"},
+       {"A"}, {0, 2}},
       {"nothing after the first end item is read", {"T", "-A", "q", "*", "/", "$$$", "-B", "*", "$$$"}, {"A"}, {0, 1}},
   };
   for (const ScanCase& c : cases) {
@@ -168,6 +172,23 @@ TEST_F(SeekTest, SeekProblemStopsAfterTheProblemsBeforeIt) {
     seekProblem(c.category, c.problem, lineItem);
     EXPECT_EQ(hintBook().cursor, c.cursor);
     EXPECT_EQ(lineItem, c.lineItem);
+  }
+}
+
+TEST_F(CatalogueTest, SeekProblemReadsAHintsStepBreaksPastLikeText) {
+  // Positions:                                0    1     2    3    4     5    6     7    8    9    10   11
+  constexpr std::array<HintItem, 16> kLadders{"T", "-A", "q1", "*", "s1", "+", "s2", "+", "s3", "/", "q2", "*",
+                                              // 12  13   14   15
+                                              "+", "/", "q3", "$$$"};
+  int categoryCount = 0;
+  std::string lineItem;
+  scanFromStart(kLadders, categoryCount, lineItem);
+  ASSERT_EQ(categoryTable().problemCount[1], 2);
+  for (const auto& [problem, cursor] : {std::pair{2, std::size_t{10}}, std::pair{3, std::size_t{14}}}) {
+    SCOPED_TRACE(problem);
+    seekProblem(1, problem, lineItem);
+    EXPECT_EQ(hintBook().cursor, cursor);
+    EXPECT_EQ(lineItem, "/");
   }
 }
 

@@ -1,7 +1,7 @@
 // hintview --book on the real terminal: the example book shown from another folder (its letters
 // beyond ASCII as their glyphs, its picture, a walk to a hint), a book without pictures, books that
 // are never shown (their faults on standard error, status 1, not a byte written to the terminal), and
-// a picture that fails when it is shown.
+// a picture that fails when it is shown; the example book's hint in steps.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -212,3 +212,46 @@ TEST(BookOnTerminal, TheBookOptionTakesOneFile) {
 }
 
 }  // namespace
+
+// The example book's hint in steps on the terminal, as on the page (the same core): each h the next
+// step under its heading, in the heading's colour, the count kept across n, p and the menu.
+TEST(BookOnTerminal, AHintInStepsComesAStepAPressKeptAcrossTheChapterAndTheMenu) {
+  const ScratchFolder elsewhere;
+  PtyTerminal terminal(bookViewer(elsewhere.path(), EXAMPLE_BOOK));
+  reachTitle(terminal, "Saltmere: The Drowned Bell");
+  terminal.send(" ");
+  ASSERT_TRUE(terminal.waitForInputWait());
+  enter(terminal, " ", kMenuPrompt);
+  enter(terminal, "2", "The caves are pitch dark.");
+
+  const auto row = [&](int number) {
+    std::string text = terminal.rowText(number);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  };
+  // h, and the rows below its prompt: a blank, the heading, the step's one row.
+  const auto expectStep = [&](const std::string& heading, const std::string& step) {
+    enter(terminal, "h", heading);
+    int prompt = terminal.cursor().first - 1;
+    while (prompt >= 1 && row(prompt) != std::string(kBrowserPrompt) + "h") --prompt;
+    ASSERT_GE(prompt, 1) << terminal.screenText();
+    EXPECT_EQ(row(prompt + 1), "");
+    EXPECT_EQ(row(prompt + 2), heading) << terminal.screenText();
+    EXPECT_EQ(terminal.pcForeground(prompt + 2, 1), 14);
+    EXPECT_EQ(row(prompt + 3), step) << terminal.screenText();
+    EXPECT_EQ(terminal.pcForeground(prompt + 3, 1), 10);
+  };
+  const std::string last = "Scrape some moss into the empty jar from the ferry and pour sea water over it.";
+  expectStep("Hint 1 of 3:", "A lamp would blow out in the draught. What in the caves gives light of its own?");
+  expectStep("Hint 2 of 3:", "The glowing moss on the cave mouth gives light while it is kept wet.");
+  enter(terminal, "n", "The tide comes in and drowns me in the second cave.");
+  enter(terminal, "p", "You are at the beginning of this category.");
+  expectStep("Hint 3 of 3:", last);
+  enter(terminal, "c", kMenuPrompt);
+  enter(terminal, "2", "The caves are pitch dark.");
+  expectStep("Hint 3 of 3:", last);
+
+  terminal.send("x\r");
+  EXPECT_TRUE(exitedWith(terminal.waitForExit(), 0));
+  expectModesRestored(terminal);
+}

@@ -1,12 +1,16 @@
 #include "viewer/problem_browser.h"
 
+#include <cstddef>
 #include <limits>
+#include <map>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screen/text_screen.h"
 #include "viewer/banner_art.h"
+#include "viewer/category_menu.h"
 #include "viewer/viewer_state.h"
 #include "viewer_fixture.h"
 
@@ -259,6 +263,75 @@ TEST_F(ProblemBrowserTest, AValueThatNamesNoBrowsableCategoryReturnsWithoutOutpu
     EXPECT_EQ(textScreen().cursorRow, 2);
     EXPECT_TRUE(viewerState().leaveCategory);
   }
+}
+
+// A book whose hints are ladders: Alpha's first problem of three steps (the second of two items), its
+// second of one step, and Beta's one problem of two.
+const std::vector<HintItem> kLadderBook = {
+    "Ladder Quest",
+    "-Alpha",
+    "How do I climb the tower?", "*", "What is above you?", "+", "The rope is old.", "Try it anyway.", "+",
+    "Climb the rope.", "/",
+    "Where is the lamp?", "*", "On the hook.", "/",
+    "-Beta",
+    "Why is it dark?", "*", "Night fell.", "+", "Wait for the dawn.", "/",
+    "$$$",
+};
+
+// The menu and the browser in turn, as the main loop runs them.
+void menuAndBrowser() {
+  for (;;) {
+    showCategoryMenu();
+    viewerState().currentCategory = viewerState().selection;
+    browseCategory();
+  }
+}
+
+TEST_F(ProblemBrowserTest, EachHintShowsTheNextStepOfItsProblemAndTheCountStaysForTheRun) {
+  const struct {
+    std::string what;
+    std::vector<std::string> lines;  // typed at the menu and the browser; the last is "H"
+    Rows hint;                       // from the heading to the problem shown again below it
+  } cases[] = {
+      {"the first step", {"1", "H"}, {"Hint 1 of 3:", "What is above you?", "", "", "Problem:", "How do I climb the tower?"}},
+      {"the second, of two items", {"1", "H", "H"},
+       {"Hint 2 of 3:", "The rope is old.", "Try it anyway.", "", "", "Problem:"}},
+      {"the last", {"1", "h", "H", "h"}, {"Hint 3 of 3:", "Climb the rope.", "", "", "Problem:"}},
+      {"the last again, and again", {"1", "H", "H", "H", "H", "H"}, {"Hint 3 of 3:", "Climb the rope.", "", ""}},
+      {"kept across N and P", {"1", "H", "N", "P", "H"}, {"Hint 2 of 3:", "The rope is old.", "Try it anyway."}},
+      {"kept across the menu", {"1", "H", "C", "1", "H"}, {"Hint 2 of 3:", "The rope is old.", "Try it anyway."}},
+      {"kept for the category's entry, whatever number picked it", {"1.4", "H", "H", "C", "1", "H"},
+       {"Hint 3 of 3:", "Climb the rope."}},
+      {"a problem of one step, as ever", {"1", "N", "H"}, {"Hint:", "On the hook.", "", "", "Problem:", "Where is the lamp?"}},
+      {"a problem of one step, again", {"1", "N", "H", "H"}, {"Hint:", "On the hook.", "", "", "Problem:"}},
+      {"each problem its own count", {"1", "H", "H", "N", "H", "P", "H"},
+       {"Hint 3 of 3:", "Climb the rope.", "", "", "Problem:"}},
+      {"each category its own", {"1", "H", "H", "C", "2", "H"}, {"Hint 1 of 2:", "Night fell.", "", "", "Problem:"}},
+      {"and back", {"1", "H", "C", "2", "H", "H", "C", "1", "H"}, {"Hint 2 of 3:", "The rope is old."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart();
+    openBook(kLadderBook);
+    for (const std::string& line : c.lines) keys.typeLine(line);
+    EXPECT_EQ(run(menuAndBrowser), Stop::WaitingForKey);
+    Rows below = rowsBelowLast(echo(c.lines.back()));
+    ASSERT_GT(below.size(), c.hint.size());
+    EXPECT_EQ(below.front(), "");
+    EXPECT_EQ(Rows(below.begin() + 1, below.begin() + 1 + static_cast<std::ptrdiff_t>(c.hint.size())), c.hint);
+  }
+}
+
+TEST_F(ProblemBrowserTest, AStepsHeadingIsInTheHeadingsColourAndItsTextInTheBooks) {
+  openBook(kLadderBook);
+  for (const std::string line : {"1", "H", "H"}) keys.typeLine(line);
+  EXPECT_EQ(run(menuAndBrowser), Stop::WaitingForKey);
+  const Rows expected = {"", "EEEEEEEEEEEE", "AAAAAAAAAAAAAAAA", "AAAAAAAAAAAAAA", "", "", "EEEEEEEE"};
+  Rows colours = coloursBelowLast(echo("H"));
+  colours.resize(expected.size());
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i].resize(expected[i].size());  // the text's cells
+  EXPECT_EQ(colours, expected);
+  EXPECT_EQ(viewerState().hintStepsShown, (std::map<std::pair<int, int>, int>{{{1, 1}, 2}}));
 }
 
 // Neither reading loop looks for the book's end: the end item is shown like any line, and the read

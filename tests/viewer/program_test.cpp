@@ -244,6 +244,7 @@ class ViewerRuns : public ::testing::Test {
     float selection = -1, currentCategory = -1;
     const HintItem* items = nullptr;
     Rows rowsBelowTitle;
+    std::size_t hintedProblems = 99;
   };
 
   // Runs `program` with `lines` typed after the keys that lead to the menu; its records are looked at
@@ -255,7 +256,8 @@ class ViewerRuns : public ::testing::Test {
       const ViewerState& state = viewerState();
       atTitle = {state.title, state.typedCommand, state.categoryCount, state.currentProblem,
                  static_cast<int>(hintBook().cursor), 0, state.selection, state.currentCategory,
-                 hintBook().items.data(), splitLines(screenText(textScreen().memory, 16, 25))};
+                 hintBook().items.data(), splitLines(screenText(textScreen().memory, 16, 25)),
+                 state.hintStepsShown.size()};
       for (const std::string& name : categoryTable().categoryName) atTitle.namedCategories += !name.empty();
       platform.typeText(std::string(1 + pictures.size(), 'k'));
       for (const std::string& line : lines) platform.typeLine(line);
@@ -280,6 +282,7 @@ class ViewerRuns : public ::testing::Test {
     EXPECT_EQ(atTitle.categoryCount, 0);
     EXPECT_EQ(atTitle.namedCategories, 0) << "the catalogue is empty until the run's scan";
     EXPECT_EQ(atTitle.rowsBelowTitle, Rows(10, "")) << "nothing of an earlier screen";
+    EXPECT_EQ(atTitle.hintedProblems, 0u) << "no hint's steps counted as shown";
   }
 
   static bool lists(const Rows& screen, const std::string& row) {
@@ -294,8 +297,8 @@ TEST_F(ViewerRuns, EachRunStartsFromFreshStateAndReadsItsOwnBook) {
   ASSERT_EQ(shippedViewerBook().pictures, shippedPictures);
   const Program program = viewerProgram(ViewerBook{kTestBook, shippedPictures});
   {
-    SCOPED_TRACE("the first run, left in the second problem of Alpha");
-    const Rows screen = runWith(program, shippedPictures, {"1", "N"});
+    SCOPED_TRACE("the first run, left in the second problem of Alpha after a hint");
+    const Rows screen = runWith(program, shippedPictures, {"1", "H", "N"});
     expectFreshAtTitle("Test Quest", kTestBook);
     EXPECT_TRUE(lists(screen, "Your selection: N"));
   }

@@ -116,7 +116,7 @@ int printStats(const std::string& sourcePath) {
     std::size_t chapterQuestions = 0, chapterHints = 0;
     for (const book_source::Problem& problem : chapter.problems) {
       chapterQuestions += problem.question.size();
-      chapterHints += problem.hint.size();
+      for (const std::vector<std::string>& step : problem.hints) chapterHints += step.size();
     }
     printStatsRow(chapter.name, chapter.problems.size(), chapterQuestions, chapterHints);
     problems += chapter.problems.size();
