@@ -71,8 +71,8 @@ Reading readBookSource(std::string_view source);
 // the end item.
 std::vector<std::string> bookItems(const Book& book);
 
-// The item list owned, and viewed as the viewer reads a book. Moving keeps the view valid; there is
-// no copy, since a copy's view would point into the original.
+// The item list owned, and viewed as the viewer reads a book. Moving keeps the view valid; it cannot
+// be copied, since the views would still point into the strings it was copied from.
 class BookItems {
  public:
   explicit BookItems(const Book& book);

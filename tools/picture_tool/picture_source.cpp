@@ -120,7 +120,7 @@ class Reader {
     const std::string_view inside = text.substr(1, text.size() - 2);
     for (std::size_t at = 0; at < inside.size();) {
       const std::optional<Utf8Character> c = utf8Decode(inside.substr(at));
-      if (!c) return fault(line, "column " + std::to_string(cells.size() + 1) + ": bytes that are no UTF-8");
+      if (!c) return fault(line, cellColumn(cells.size()), cellName(cells.size()) + "bytes that are no UTF-8");
       cells.push_back(c->codePoint);
       at += c->length;
     }
@@ -135,20 +135,26 @@ class Reader {
 
   bool storeCell(int line, int row, int column, char32_t c) {
     const std::size_t at = cellOffset(row, column);
-    const std::string place = "column " + std::to_string(column + 1) + ": ";
+    const std::string place = cellName(static_cast<std::size_t>(column));
     if (layer_ == 0) {
       const std::optional<std::uint8_t> byte = characterOf(c);
-      if (!byte) fault(line, place + codePointName(c) + " is no glyph of code page 437");
+      if (!byte) fault(line, cellColumn(column), place + codePointName(c) + " is no glyph of code page 437");
       if (byte) picture_.cells[at] = *byte;
       return byte.has_value();
     }
     const std::optional<std::uint8_t> digit = digitOf(c);
-    if (!digit) fault(line, place + codePointName(c) + " is no hex digit (0-9, A-F)");
+    if (!digit) fault(line, cellColumn(column), place + codePointName(c) + " is no hex digit (0-9, A-F)");
     if (digit) picture_.cells[at + 1] |= static_cast<std::uint8_t>(layer_ == 1 ? *digit : *digit << 4);
     return digit.has_value();
   }
 
-  void fault(int line, std::string message) { picture_.faults.push_back({line, std::move(message)}); }
+  void fault(int line, std::string message) { fault(line, 1, std::move(message)); }
+  void fault(int line, int column, std::string message) {
+    picture_.faults.push_back({line, column, std::move(message)});
+  }
+  // The row's cell `index` (from 0), as a fault names it and where it stands in the source line.
+  static std::string cellName(std::size_t index) { return "cell " + std::to_string(index + 1) + ": "; }
+  static int cellColumn(std::size_t index) { return static_cast<int>(index) + 2; }
 
   Picture picture_;
   std::array<bool, kLayerCount> seen_{};

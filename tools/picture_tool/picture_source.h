@@ -30,8 +30,11 @@ inline constexpr char32_t kNullSymbol = 0x2400;        // for 00h
 inline constexpr char32_t kNoBreakSymbol = 0x237D;     // for FFh
 inline constexpr char32_t kNoBreakSpace = 0x00A0;      // also read as FFh
 
+// Where a fault lies: its line, and its column in characters from 1 (a row's cell N is column N + 1,
+// after the opening bar; a fault of a whole line is at column 1).
 struct Fault {
   int line = 0;
+  int column = 1;
   std::string message;
 };
 

@@ -118,6 +118,7 @@ struct Damage {
   std::function<void(std::vector<std::string>&)> apply;
   std::function<int(const std::vector<std::string>&)> line;
   std::string message;
+  int column = 1;
 };
 
 std::string& row(std::vector<std::string>& source, std::string_view layer, int n) {
@@ -143,13 +144,13 @@ TEST(PictureSource, DamagedSourcesGiveFaultsNamingTheLine) {
       {"no closing bar", [](auto& s) { row(s, "text", 1).pop_back(); }, at("text", 1),
        "row without its closing bar"},
       {"glyph code page 437 lacks", [](auto& s) { row(s, "text", 2).replace(1, 1, "\u00A9"); }, at("text", 2),
-       "column 1: U+00A9 is no glyph of code page 437"},
+       "cell 1: U+00A9 is no glyph of code page 437", 2},
       {"a tab", [](auto& s) { row(s, "text", 2).replace(1, 1, "\t"); }, at("text", 2),
-       "column 1: U+0009 is no glyph of code page 437"},
+       "cell 1: U+0009 is no glyph of code page 437", 2},
       {"broken UTF-8", [](auto& s) { row(s, "text", 9)[1] = '\xFF'; }, at("text", 9),
-       "column 1: bytes that are no UTF-8"},
+       "cell 1: bytes that are no UTF-8", 2},
       {"colour that is no digit", [](auto& s) { row(s, "background", 25)[80] = 'G'; }, at("background", 25),
-       "column 80: U+0047 is no hex digit (0-9, A-F)"},
+       "cell 80: U+0047 is no hex digit (0-9, A-F)", 81},
       {"a row missing", [](auto& s) { s.erase(s.begin() + rowLine(s, "foreground", 25) - 1); },
        [](const auto& s) { return lineOf(s, "foreground"); }, "foreground layer of 24 rows (25 expected)"},
       {"a row too many",
@@ -178,6 +179,7 @@ TEST(PictureSource, DamagedSourcesGiveFaultsNamingTheLine) {
     const picture_source::Picture read = readPicture(joined(source));
     ASSERT_FALSE(read.faults.empty());
     EXPECT_EQ(read.faults.front().line, damage.line(source));
+    EXPECT_EQ(read.faults.front().column, damage.column);
     EXPECT_EQ(read.faults.front().message, damage.message);
   }
 }
@@ -311,7 +313,8 @@ TEST_F(PictureToolRun, FaultySourceIsReportedByPlaceAndLeavesNoImage) {
   write("brisel.bsv", "an image from an earlier build");
   const CommandOutcome built = tool("build brisel.pic brisel.bsv");
   EXPECT_EQ(built.status, 1);
-  EXPECT_EQ(built.err, "brisel.pic:" + std::to_string(rowLine(source, "text", 3)) + ": row of 83 cells (80 expected)\n");
+  EXPECT_EQ(built.err,
+            "brisel.pic:" + std::to_string(rowLine(source, "text", 3)) + ":1: row of 83 cells (80 expected)\n");
   EXPECT_FALSE(fs::exists(dir_ / "brisel.bsv"));
   EXPECT_FALSE(fs::exists(dir_ / "brisel.bsv.partial"));
 }
