@@ -23,6 +23,12 @@ std::string picture() { return ScratchFolder::contents(fs::path(EXAMPLE_BOOK).pa
 
 const std::string kSmallBook = "title: T\nchapter: C\nquestion: q\nhint: h\nend\n";
 
+// `book` written at `path` in the folder, then checked there.
+CommandOutcome checked(const ScratchFolder& folder, const std::string& path, const std::string& book) {
+  folder.writeText(path, book);
+  return folder.run(kProgram + " --check " + path);
+}
+
 TEST(BookCheck, TheExampleBookPassesWithItsFigures) {
   const ScratchFolder folder;
   const CommandOutcome check = folder.run(kProgram + " --check " + shellQuoted(EXAMPLE_BOOK));
@@ -33,14 +39,13 @@ TEST(BookCheck, TheExampleBookPassesWithItsFigures) {
 
 TEST(BookCheck, ABrokenBookGivesEachFaultByLineAndColumnAndExitsOne) {
   const ScratchFolder folder;
-  folder.writeText("book.txt",
-                   "title: T\r\n"
-                   "chapter: C\r\n"
-                   "question: caf\xC3\xA9 \xE2\x82\xAC?\r\n"
-                   "hint:\tall\n"
-                   "question: q\n"
-                   "end\n");
-  const CommandOutcome check = folder.run(kProgram + " --check book.txt");
+  const CommandOutcome check = checked(folder, "book.txt",
+                                       "title: T\r\n"
+                                       "chapter: C\r\n"
+                                       "question: caf\xC3\xA9 \xE2\x82\xAC?\r\n"
+                                       "hint:\tall\n"
+                                       "question: q\n"
+                                       "end\n");
   EXPECT_EQ(check.status, 1);
   EXPECT_EQ(check.out, "");
   EXPECT_EQ(check.err,
@@ -52,8 +57,7 @@ TEST(BookCheck, PrintsTheFirstFiftyFaultsThenHowManyMore) {
   const ScratchFolder folder;
   std::string book = "title: T\nchapter: C\n";
   for (int i = 0; i < 60; ++i) book += "hint: h\n";
-  folder.writeText("many.txt", book + "question: q\nhint: h\nend\n");
-  const CommandOutcome check = folder.run(kProgram + " --check many.txt");
+  const CommandOutcome check = checked(folder, "many.txt", book + "question: q\nhint: h\nend\n");
   EXPECT_EQ(check.status, 1);
   EXPECT_TRUE(check.err.starts_with("many.txt:3:1: \"hint:\" without a \"question:\" before it\n")) << check.err;
   EXPECT_NE(check.err.find("many.txt:52:1: "), std::string::npos) << "the 50th fault, line 52";
@@ -67,14 +71,13 @@ TEST(BookCheck, LooksAtEachPictureTheBookNames) {
   folder.writeText("books/art/good.bsv", picture());
   folder.writeText("books/text.bsv", "not a picture at all");
   fs::create_directories(folder.path() / "books" / "folder.bsv");
-  folder.writeText("books/pictured.txt",
-                   "title: T\n"
-                   "picture: art/good.bsv\n"
-                   "picture: missing.bsv\n"
-                   "picture: text.bsv\n"
-                   "picture: folder.bsv\n"
-                   "chapter: C\nquestion: q\nhint: h\nend\n");
-  const CommandOutcome check = folder.run(kProgram + " --check books/pictured.txt");
+  const CommandOutcome check = checked(folder, "books/pictured.txt",
+                                       "title: T\n"
+                                       "picture: art/good.bsv\n"
+                                       "picture: missing.bsv\n"
+                                       "picture: text.bsv\n"
+                                       "picture: folder.bsv\n"
+                                       "chapter: C\nquestion: q\nhint: h\nend\n");
   EXPECT_EQ(check.status, 1);
   EXPECT_EQ(check.err,
             "books/pictured.txt:3:10: picture books/missing.bsv was not found\n"
