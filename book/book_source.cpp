@@ -573,6 +573,18 @@ Layout layOutParagraph(std::string_view text) {
   return layout;
 }
 
+std::string listedFaults(std::span<const std::string> lines, std::size_t count, std::string_view bookName) {
+  std::string text;
+  const std::size_t shown = std::min(lines.size(), kListedFaults);
+  for (std::size_t i = 0; i < shown; ++i) text += lines[i] + "\n";
+  if (count > shown) {
+    const std::size_t more = count - shown;
+    text += std::string(bookName) + ": and " + std::to_string(more);
+    text += more == 1 ? " more fault\n" : " more faults\n";
+  }
+  return text;
+}
+
 std::vector<std::string> bookItems(const Book& book) {
   std::vector<std::string> items{book.title};
   for (const Chapter& chapter : book.chapters) {

@@ -88,6 +88,12 @@ class BookItems {
   std::vector<std::string_view> views_;
 };
 
+// The faults an author is shown, the same on the command line and in the page: the first
+// kListedFaults of `lines` (each "FILE:LINE:COLUMN: message"), one a line, then "BOOK: and N more
+// faults" when `count`, all of them, is larger.
+inline constexpr std::size_t kListedFaults = 50;
+std::string listedFaults(std::span<const std::string> lines, std::size_t count, std::string_view bookName);
+
 struct Layout {
   std::vector<std::string> items;
   std::vector<std::string> faults;

@@ -135,12 +135,7 @@ BookFile readBookFile(const std::string& bookName) {
 }
 
 void printFaults(const std::string& bookName, const BookCheck& check) {
-  const std::size_t shown = std::min(check.faults.size(), kPrintedFaults);
-  for (std::size_t i = 0; i < shown; ++i) std::fprintf(stderr, "%s\n", check.faults[i].c_str());
-  if (check.faultCount > shown) {
-    std::fprintf(stderr, "%s: and %zu more %s\n", printable(bookName).c_str(), check.faultCount - shown,
-                 check.faultCount - shown == 1 ? "fault" : "faults");
-  }
+  std::fputs(book_source::listedFaults(check.faults, check.faultCount, printable(bookName)).c_str(), stderr);
 }
 
 int checkBookFile(const std::string& bookName) {

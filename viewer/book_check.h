@@ -18,8 +18,6 @@
 #include "screen/platform.h"
 
 inline constexpr std::size_t kMaxBookBytes = 16 * 1024 * 1024;
-// The faults printed before the count of the rest.
-inline constexpr std::size_t kPrintedFaults = 50;
 
 // A picture's bytes, or why they could not be read; `path` is the name joined to the book's folder.
 using PictureReader = std::function<FileFailure(const std::string& path, std::vector<std::uint8_t>& bytes)>;
@@ -53,12 +51,12 @@ struct BookFile {
 // kMaxBookBytes), so that a FIFO is never waited on and a huge file never read.
 BookFile readBookFile(const std::string& bookName);
 
-// A book's faults on standard error: the first kPrintedFaults, then how many more.
+// A book's faults on standard error: the first kListedFaults, then how many more.
 void printFaults(const std::string& bookName, const BookCheck& check);
 
 // The sentence that follows a file's name when it could not be read.
 std::string fileFailureSentence(FileFailure failure);
 
-// The whole of --check: faults (the first kPrintedFaults, then how many more) on standard error and
+// The whole of --check: faults (the first kListedFaults, then how many more) on standard error and
 // status 1, or the summary on standard output and status 0.
 int checkBookFile(const std::string& bookName);

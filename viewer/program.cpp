@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "book/category_catalogue.h"
 #include "book/hint_book.h"
@@ -52,7 +53,7 @@ void startUp() {
 }  // namespace
 
 ViewerBook shippedViewerBook() {
-  return {shippedBook(), {std::string(kFirstPictureFile), std::string(kInitialGameKey) + std::string(kPictureFileEnding)}};
+  return {shippedBook(), std::vector<std::string>(shippedPictures().begin(), shippedPictures().end())};
 }
 
 Program viewerProgram(ViewerBook book) {

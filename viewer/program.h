@@ -17,11 +17,9 @@
 #include "viewer/viewer_state.h"
 
 inline constexpr std::string_view kInitialGameKey = "velmard";
-inline constexpr std::string_view kFirstPictureFile = "brisel.bsv";
-inline constexpr std::string_view kPictureFileEnding = ".bsv";
 
-// The shipped book (book/shipped_book.h) with its two pictures: kFirstPictureFile, then the one named by
-// kInitialGameKey and kPictureFileEnding.
+// The shipped book (book/shipped_book.h) with the pictures its source names, brisel.bsv and then the
+// one of the game's key, velmard.bsv.
 ViewerBook shippedViewerBook();
 
 // The program of a run of the viewer on `book`: a fresh ViewerRun of it, and runViewer in that run.

@@ -14,9 +14,6 @@ std::span<const WebFile> pageFiles();
 
 namespace {
 
-// The faults a book opened in the page lists before the count of the rest, as --check prints them.
-constexpr std::size_t kListedFaults = 50;
-
 // A book opened in the page, with its pictures as the page's files: served for as long as it runs.
 struct OpenedBook {
   std::unique_ptr<PageBook> book;
@@ -26,16 +23,6 @@ struct OpenedBook {
 std::vector<std::uint8_t> bundleBuffer;
 std::string openFaults;
 std::string openedTitle;
-
-std::string faultText(const PageBookReading& reading, const std::string& bookName) {
-  std::string text;
-  for (std::size_t i = 0; i < reading.faults.size() && i < kListedFaults; ++i) text += reading.faults[i] + "\n";
-  if (const std::size_t shown = std::min(reading.faults.size(), kListedFaults); reading.faultCount > shown) {
-    const std::size_t more = reading.faultCount - shown;
-    text += bookName + ": and " + std::to_string(more) + (more == 1 ? " more fault\n" : " more faults\n");
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -66,7 +53,7 @@ EMSCRIPTEN_KEEPALIVE const char* hintview_open_book() {
     return openFaults.c_str();
   }
   PageBookReading reading = readPageBook(*bundle);
-  openFaults = faultText(reading, bundle->front().name);
+  openFaults = book_source::listedFaults(reading.faults, reading.faultCount, bundle->front().name);
   if (reading.book == nullptr) return openFaults.c_str();
 
   auto opened = std::make_shared<OpenedBook>();

@@ -7,6 +7,11 @@ function createProgram({screenState, schedule, blink, bell}) {
   // suspended in its wait for the start of another asynchronous call.
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
+  // The program's text that ends at its first NUL, in the program's memory at `pointer`.
+  function textAt(pointer) {
+    const heap = Module.HEAPU8;
+    return decoder.decode(heap.subarray(pointer, heap.indexOf(0, pointer)));
+  }
   let wakeProgram = null;  // resolves the program's wait for a key
   let waiting = () => {};
 
@@ -59,16 +64,11 @@ function createProgram({screenState, schedule, blink, bell}) {
     openBook(bundle) {
       const at = Module._hintview_book_buffer(bundle.length);
       Module.HEAPU8.set(bundle, at);
-      const text = Module._hintview_open_book();
-      const heap = Module.HEAPU8;
-      const faults = decoder.decode(heap.subarray(text, heap.indexOf(0, text)));
-      return faults.split('\n').filter((line) => line !== '');
+      return textAt(Module._hintview_open_book()).split('\n').filter((line) => line !== '');
     },
     // The page's title for the book openBook served last, as hintview --write-page writes it.
     bookTitle() {
-      const text = Module._hintview_book_title();
-      const heap = Module.HEAPU8;
-      return decoder.decode(heap.subarray(text, heap.indexOf(0, text)));
+      return textAt(Module._hintview_book_title());
     },
     // A keystroke for the program's key mapping; true when the program took it.
     sendKey(key, code, modifiers) {
