@@ -108,19 +108,17 @@ PageContent pageContent(const std::string& bookName) {
     return {};
   }
 
-  // The page's own reading of the bundle it will hold, which also gives the book its first screen.
+  // The bundle the page will hold: the source as read, then each picture under the name the book
+  // gives it; the checked book, with those pictures, gives the page its first screen.
   std::vector<PageFile> bundle{{std::filesystem::path(bookName).filename().string(),
                                 std::vector<std::uint8_t>(file.source.begin(), file.source.end())}};
   for (const book_source::PictureName& picture : reading.book.pictures) {
     bundle.push_back({picture.name, pictures.bytes(picturePath(bookName, picture.name))});
   }
-  const PageBookReading opened = readPageBook(bundle);
-  if (opened.book == nullptr) {
-    return noContent(sentence("the page's own reading of the book failed: " + opened.faults.front()));
-  }
+  const PageBook book(reading.book, std::vector<PageFile>(bundle.begin() + 1, bundle.end()));
   MemoryPlatform platform;
-  for (const PageFile& picture : opened.book->pictures()) platform.holdFile(picture.name, picture.bytes);
-  FirstScreen first = firstScreen(platform, opened.book->viewerBook());
+  for (const PageFile& picture : book.pictures()) platform.holdFile(picture.name, picture.bytes);
+  FirstScreen first = firstScreen(platform, book.viewerBook());
   if (first.json.empty()) {
     return noContent(sentence("the book " + printable(bookName) + " has no first screen: " + first.fault));
   }
